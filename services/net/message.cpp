@@ -151,7 +151,7 @@ Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth) 
       return Value(std::move(a));
     }
     case ValueType::Table:
-      return Value(ReadTable(r, limits, depth + 1));
+      return Value(ReadTable(r, limits, depth));
   }
   r.Fail();
   return {};
