@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,11 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/backend/utc_time.h"
 #include "services/backend/value.h"
 
 namespace backend {
-
-using UtcTime = std::chrono::system_clock::time_point;
 
 // Named fields of a backend record with the changes not yet saved. The identifier and the times belong to
 // the service: a client reads them but cannot set them. Records live on the world's main thread.
@@ -53,9 +51,5 @@ class Record {
   std::map<std::string, Value> fields_;
   std::set<std::string> pending_;
 };
-
-// Parses and writes the UTC time form the service uses on the wire ("2027-01-01T02:48:55.123Z").
-std::optional<UtcTime> ParseUtcTime(const std::string& text);
-std::string FormatUtcTime(UtcTime time);
 
 }  // namespace backend
