@@ -104,6 +104,7 @@ void NetworkClient::StartConnect(const std::string& address, std::uint16_t port)
   inbox_.clear();
   reliableOut_.clear();
   unreliableOut_.clear();
+  reliableCount_ = unreliableCount_ = 0;
   transport_ = connector_ ? connector_(address, port) : nullptr;
   if (!transport_) {
     world_.log().Warning("Cannot reach the server at " + address + ":" + std::to_string(port));
@@ -423,6 +424,7 @@ void NetworkClient::HandleTransportLost(const std::string& reason) {
   holding_ = false;
   reliableOut_.clear();
   unreliableOut_.clear();
+  reliableCount_ = unreliableCount_ = 0;
   world_.log().Info("Disconnected: " + std::string(ToString(cause)) +
                     (reason.empty() ? "" : " (" + reason + ")"));
   Broadcast([cause](NetworkCallbacks& c) { c.OnDisconnected(cause); });
@@ -444,11 +446,14 @@ bool NetworkClient::Queue(const Message& m, bool reliable) {
     return false;
   }
   auto& out = reliable ? reliableOut_ : unreliableOut_;
-  if (out.size() + bytes.size() > settings_.maxPacketBytes) {
-    transport_->Send(std::move(out), reliable);
-    out.clear();
+  auto& count = reliable ? reliableCount_ : unreliableCount_;
+  if (out.size() + bytes.size() > settings_.maxPacketBytes ||
+      count >= settings_.decode.maxMessagesPerPacket) {
+    transport_->Send(std::exchange(out, {}), reliable);
+    count = 0;
   }
   out.insert(out.end(), bytes.begin(), bytes.end());
+  ++count;
   return true;
 }
 
@@ -456,6 +461,7 @@ void NetworkClient::FlushStep() {
   if (!transport_) return;
   if (!reliableOut_.empty()) transport_->Send(std::exchange(reliableOut_, {}), true);
   if (!unreliableOut_.empty()) transport_->Send(std::exchange(unreliableOut_, {}), false);
+  reliableCount_ = unreliableCount_ = 0;
   transport_->Flush();
 }
 

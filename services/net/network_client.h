@@ -177,6 +177,8 @@ class NetworkClient {
   int scenesLoaded_ = 0;
   std::vector<std::uint8_t> reliableOut_;
   std::vector<std::uint8_t> unreliableOut_;
+  std::uint32_t reliableCount_ = 0;  // messages in the packets being filled
+  std::uint32_t unreliableCount_ = 0;
   double nextStreamAt_ = 0.0;
 
   std::int64_t syncServerMs_ = 0;

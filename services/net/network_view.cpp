@@ -44,7 +44,9 @@ NetworkView* NetworkView::Find(int viewId) {
 }
 
 void NetworkView::OnDestroyed() {
-  if (viewId_ != 0) NetworkClient::Of(world()).UnregisterView(*this);
+  // Get, not Of: a world being torn down must not make a client just to forget a view.
+  if (NetworkClient* client = world().Get<NetworkClient>(); client != nullptr && viewId_ != 0)
+    client->UnregisterView(*this);
 }
 
 void NetworkView::Send(const std::string& name, RpcTarget target, std::int32_t actor,
