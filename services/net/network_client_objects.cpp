@@ -202,6 +202,7 @@ engine::GameObject* NetworkClient::Spawn(const std::string& templateName, const 
     for (std::size_t i = 0; i < views.size(); ++i) {
       NetworkView* v = views[i];
       v->viewId_ = first + static_cast<int>(i);
+      v->sceneView_ = false;
       v->instantiationId_ = first;
       v->instantiatedRoot_ = object;
       RegisterView(*v);

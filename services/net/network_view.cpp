@@ -11,13 +11,14 @@ NetworkView::NetworkView(const NetworkView& other) : engine::ComponentOf<Network
 
 void NetworkView::SetViewId(int id) {
   NetworkClient& client = NetworkClient::Of(world());
-  if (id <= 0 || id >= 1000) {
-    client.world().log().Error("NetworkView: scene view id " + std::to_string(id) +
-                               " outside 1..999 refused on \"" + gameObject().name + "\"");
+  if (id <= 0) {
+    client.world().log().Error("NetworkView: scene view id " + std::to_string(id) + " refused on \"" +
+                               gameObject().name + "\"");
     return;
   }
   if (viewId_ != 0) client.UnregisterView(*this);
   viewId_ = id;
+  sceneView_ = true;
   instantiationId_ = 0;
   client.RegisterView(*this);
 }

@@ -13,9 +13,9 @@
 
 namespace net {
 
-// The networking service's view of one networked object. Scene views carry a fixed id below 1000 set by the
-// scene (999, 1974, ...); objects made by NetworkClient::Instantiate get actor x 1000 + n. Views are found by
-// id (Find), never kept by pointer across frames.
+// The networking service's view of one networked object. Scene views carry a fixed id set by the scene (999,
+// 1974, 9999, ...); objects made by NetworkClient::Instantiate get actor x 1000 + n. Views are found by id
+// (Find), never kept by pointer across frames.
 class NetworkView : public engine::ComponentOf<NetworkView> {
  public:
   NetworkView() = default;
@@ -23,9 +23,9 @@ class NetworkView : public engine::ComponentOf<NetworkView> {
   NetworkView(const NetworkView& other);
 
   int viewId() const { return viewId_; }
-  // Gives a scene view its fixed id (1..999) and makes it findable.
+  // Gives a scene view its fixed id (positive) and makes it findable.
   void SetViewId(int id);
-  bool isSceneView() const { return viewId_ > 0 && viewId_ < 1000; }
+  bool isSceneView() const { return sceneView_; }
 
   // The member that created the object (0 for a scene view).
   std::int32_t creatorActorNr() const { return isSceneView() ? 0 : viewId_ / 1000; }
@@ -62,6 +62,7 @@ class NetworkView : public engine::ComponentOf<NetworkView> {
   void Send(const std::string& name, RpcTarget target, std::int32_t actor, std::vector<Value> args);
 
   int viewId_ = 0;
+  bool sceneView_ = false;
   int instantiationId_ = 0;  // the root view's id of an instantiated object; 0 for scene views
   engine::Ref<engine::GameObject> instantiatedRoot_;
 };
