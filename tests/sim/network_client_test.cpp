@@ -405,6 +405,43 @@ class ScriptedLink : public net::ClientTransport {
   std::vector<net::TransportEvent> events_;
 };
 
+// Passes everything on to a hub link and counts the packets handed to it.
+class CountingLink : public net::ClientTransport {
+ public:
+  CountingLink(std::unique_ptr<net::ClientTransport> inner, int& reliable)
+      : inner_(std::move(inner)), reliable_(reliable) {}
+  void Send(std::vector<std::uint8_t> packet, bool reliable) override {
+    if (reliable) ++reliable_;
+    inner_->Send(std::move(packet), reliable);
+  }
+  void Poll(std::vector<net::TransportEvent>& out) override { inner_->Poll(out); }
+  void Disconnect() override { inner_->Disconnect(); }
+
+ private:
+  std::unique_ptr<net::ClientTransport> inner_;
+  int& reliable_;
+};
+
+TEST_F(Online, OneFramesMessagesShareAPacket) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  int packets = 0;
+  C(a).SetConnector([&](const std::string&, std::uint16_t) {
+    return std::make_unique<CountingLink>(s.hub().Connect(), packets);
+  });
+  Join(a), Join(b);
+  s.Step(2);
+  packets = 0;
+  s.In(a, [&] {
+    for (int i = 0; i < 5; ++i) ManagerView(a).RPC("Order", RpcTarget::Others, std::int32_t{i});
+    C(a).localPlayer().SetCustomProperties({{"level", Value(std::uint8_t{3})}});
+  });
+  s.Step();
+  EXPECT_EQ(packets, 1);
+  s.Step(2);
+  EXPECT_EQ(ManagerOf(b).orders.size(), 5u);
+}
+
 TEST_F(Online, UnreachableOrGarbledServerEndsInADisconnect) {
   engine::World& a = Add("a");
   C(a).SetConnector([](const std::string&, std::uint16_t) { return nullptr; });
