@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/settings.h"
 #include "service_stack.h"
 #include "services/backend/backend_client.h"
 
@@ -192,9 +193,7 @@ TEST_P(BackendClientTest, SaveOfARecordTheServiceLacksCreatesIt) {
   EXPECT_EQ(client_->CurrentUser(), guest);
   EXPECT_FALSE(guest->Id().empty());
 
-  // A second device signing up the same name gets "E409001", and so does the save that follows it.
-  Launch("device-b");
-  if (GetParam() == TransportKind::kEmbedded) GTEST_SKIP() << "each embedded device has its own service";
+  // The same guest signing up again (a reinstall) gets "E409001", and so does the save that follows it.
   auto again = User::New("guest-device-1", "guest-device-1@guest.test", "4821");
   EXPECT_EQ(Wait([&](Done done) { client_->SignUp(again, std::move(done)); })->code, "E409001");
   EXPECT_EQ(Wait([&](Done done) { client_->Save(again, std::move(done)); })->code, "E409001");
@@ -333,6 +332,37 @@ TEST_P(BackendClientTest, PushEventsReachTheMainThread) {
   client_->RaisePushReceived(Value("again"));
   world_->Step(0.016f);
   EXPECT_EQ(received.size(), 1u);
+}
+
+// The client installed on first use takes its location from the world's settings; a location it cannot use or
+// a server that is not there fails every call with "E503002", on the main thread, and nothing else.
+TEST(BackendClientSettingsTest, UnusableLocationsFailCallsCleanly) {
+  for (const char* location : {"ftp://nowhere.example", "127.0.0.1:1"}) {
+    std::string error;
+    auto settings = engine::Settings::FromJsonText(
+        json{{"backend", {{"location", location}, {"registerForPush", false}, {"timeoutSeconds", 2}}}}.dump(),
+        &error);
+    ASSERT_TRUE(settings) << error;
+    const BackendClientConfig config = BackendClientConfig::FromSettings(*settings);
+    EXPECT_EQ(config.location, location);
+    EXPECT_FALSE(config.registerForPush);
+    EXPECT_EQ(config.timeoutSeconds, 2);
+
+    engine::World world;
+    world.Set(std::make_unique<engine::Settings>(*settings));
+    engine::World::Scope scope(world);
+    BackendClient& client = BackendClient::Current();
+    EXPECT_EQ(&client, &BackendClient::Current());
+    std::optional<Error> result;
+    User::LogIn("someone", "pw", [&](const std::optional<Error>& e) { result = e; });
+    for (int i = 0; i < 200000 && client.InFlight() > 0; ++i) {
+      world.Step(0.016f);
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(result) << location;
+    EXPECT_EQ(result->code, "E503002") << location;
+    EXPECT_FALSE(User::Current());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest,
