@@ -332,4 +332,16 @@ Result<std::int64_t> BackendService::Count(const ObjectQuery& query) {
   return count;
 }
 
+std::optional<Error> BackendService::RegisterInstallation(const std::string& deviceId,
+                                                          const std::string& applicationId) {
+  const auto bad = [](const std::string& text) {
+    return text.empty() || text.size() > kMaxKey * 2 || HasControlChars(text);
+  };
+  if (bad(deviceId) || bad(applicationId)) {
+    return MakeError(codes::kBadField, "The device and application identifiers must be 1 to 128 characters.");
+  }
+  if (store_.UpsertInstallation(deviceId, applicationId, Now()) != StoreStatus::kOk) return StoreError();
+  return std::nullopt;
+}
+
 }  // namespace backend
