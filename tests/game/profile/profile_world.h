@@ -78,6 +78,7 @@ class ProfileTest : public ::testing::Test {
     backend::BackendClientConfig backendConfig;
     backendConfig.dataDir = config.dataDir;
     backendConfig.transport = transport;
+    backendConfig.registerForPush = false;
     client = &backend::BackendClient::Install(*world, backendConfig);
   }
   ~ProfileTest() override {

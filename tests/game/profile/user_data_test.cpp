@@ -140,6 +140,7 @@ TEST_F(UserDataTest, SignedInStocksReadTheRecordAndWriteBothUntilSaveDbSendsThem
   backend::BackendClientConfig otherBackend;
   otherBackend.dataDir = otherDir.path;
   otherBackend.transport = transport;
+  otherBackend.registerForPush = false;
   auto& otherClient = backend::BackendClient::Install(other, otherBackend);
   bool loggedIn = false;
   otherClient.LogIn("stock-owner", "pass-1234",
