@@ -136,7 +136,8 @@ void RoutineScheduler::ResumeWhere(Due due) {
     Task task = tasks_[i];
     detail::RoutinePromiseBase* p = task.promise;
     if (p->stopped || p->done || !p->resumePoint) continue;
-    if (task.owner != nullptr && task.owner->destroyed()) continue;  // stopped at the sweep
+    // Marked for destruction: stopped at the sweep, and already out of the frame.
+    if (task.owner != nullptr && (task.owner->destroyed() || task.owner->gameObject().destroyed())) continue;
     if (!due(*p)) continue;
     std::coroutine_handle<> where = p->resumePoint;
     p->resumePoint = {};
