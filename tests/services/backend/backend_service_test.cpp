@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -222,9 +225,47 @@ TEST_P(BackendServiceTest, BadRequestsGetClearErrorsAndServiceGoesOn) {
   EXPECT_EQ(SignUp("still-serving", "p").status, 201);
 }
 
+TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
+  const json device = {{"deviceId", "0123456789abcdef0123456789abcdef"},
+                       {"applicationId", "com.brontel.tank"}};
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", device).status, 200);
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", device).status, 200);
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", {{"deviceId", "x"}}).body["code"], "E400001");
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", {{"deviceId", ""}, {"applicationId", "a"}}).body["code"],
+            "E400005");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
                          [](const auto& info) { return KindName(info.param); });
+
+// A write that was answered is on disk: a process killed right after the answer, without closing the
+// database, loses nothing.
+TEST(BackendDurabilityTest, AcknowledgedWritesSurviveAKilledProcess) {
+  TempDir dir;
+  const auto db = dir.path / "backend.sqlite";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    EmbeddedTransport service(db, BackendServiceConfig{});
+    const ApiReply up = service.Call(ApiRequest{
+        "POST", "/v1/users", R"({"userName": "durable", "email": "d@mail.test", "password": "pw"})", ""});
+    const ApiReply made = service.Call(
+        ApiRequest{"POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", ""});
+    _exit(up.status == 201 && made.status == 201 ? 0 : 1);  // no destructors: the database is never closed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ServiceStack stack(TransportKind::kEmbedded, db);
+  EXPECT_EQ(stack.Call("POST", "/v1/login", {{"userName", "durable"}, {"password", "pw"}}).status, 200);
+  auto found =
+      stack.Call("POST", "/v1/classes/Ranking/find", {{"where", {{"key", "name"}, {"value", "durable"}}}});
+  ASSERT_EQ(found.body["objects"].size(), 1u);
+  EXPECT_EQ(found.body["objects"][0]["fields"]["score"], 9);
+}
 
 }  // namespace
 }  // namespace backend::testing
