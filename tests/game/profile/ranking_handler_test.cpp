@@ -45,26 +45,33 @@ TEST_F(RankingHandlerTest, HandlerTakesItsWaitsAndOutlivesSceneLoads) {
 }
 
 TEST_F(RankingHandlerTest, FirstSaveCreatesTheRecordAndTheNextOverwritesItEvenWithALowerScore) {
-  handler().SaveRankDataCoroutine("Tanker", "", 500, 3);
-  EXPECT_TRUE(world->log().Contains("SaveRankDataCoroutine 0"));
-  Settle();
-  EXPECT_TRUE(world->log().Contains("objList.Count == 0"));
-  auto stored = Rankings();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0]->Get("name").AsText(), "Tanker");
-  EXPECT_EQ(stored[0]->Get("score").AsInt(), 500);
-  EXPECT_TRUE(stored[0]->Get("country").IsText());  // the empty country is stored as text
-  EXPECT_EQ(stored[0]->Get("country").AsText(), "");
-  EXPECT_EQ(stored[0]->Get("level").AsInt(), 3);
+  // Display names are the player's own text: quotes and SQL pieces are stored as they are.
+  const std::string names[] = {"Tanker", "O'Neil\"); DROP TABLE objects;--", "탱커 %_*"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    world->log().Clear();
+    handler().SaveRankDataCoroutine(name, "", 500, 3);
+    EXPECT_TRUE(world->log().Contains("SaveRankDataCoroutine 0"));
+    Settle();
+    EXPECT_TRUE(world->log().Contains("objList.Count == 0"));
+    auto stored = Rankings(name);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Get("name").AsText(), name);
+    EXPECT_EQ(stored[0]->Get("score").AsInt(), 500);
+    EXPECT_TRUE(stored[0]->Get("country").IsText());  // the empty country is stored as text
+    EXPECT_EQ(stored[0]->Get("country").AsText(), "");
+    EXPECT_EQ(stored[0]->Get("level").AsInt(), 3);
 
-  handler().SaveRankDataCoroutine("Tanker", "KR", 200, 4);
-  Settle();
-  EXPECT_TRUE(world->log().Contains("objList.Count > 0"));
-  stored = Rankings();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0]->Get("score").AsInt(), 200);
-  EXPECT_EQ(stored[0]->Get("country").AsText(), "KR");
-  EXPECT_EQ(stored[0]->Get("level").AsInt(), 4);
+    handler().SaveRankDataCoroutine(name, "KR", 200, 4);
+    Settle();
+    EXPECT_TRUE(world->log().Contains("objList.Count > 0"));
+    stored = Rankings(name);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Get("score").AsInt(), 200);
+    EXPECT_EQ(stored[0]->Get("country").AsText(), "KR");
+    EXPECT_EQ(stored[0]->Get("level").AsInt(), 4);
+  }
+  EXPECT_EQ(Rankings().size(), 3u);
 }
 
 TEST_F(RankingHandlerTest, TwoRecordsOfOneNameSaveUpdatesTheFirstAndDeleteRemovesBoth) {
