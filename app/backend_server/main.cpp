@@ -1,0 +1,74 @@
+// brontel-backend: the mobile backend service for online play, over HTTP/JSON.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "services/backend/api_router.h"
+#include "services/backend/backend_service.h"
+#include "services/backend/http_server.h"
+#include "services/backend/sqlite_store.h"
+
+namespace {
+
+backend::HttpServer* gServer = nullptr;
+
+void OnSignal(int) {
+  if (gServer) gServer->Stop();
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string bind = "127.0.0.1";
+  int port = 8600;
+  std::string db = "brontel-backend.sqlite";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--bind") {
+      bind = argv[++i];
+    } else if (arg == "--port") {
+      char* end = nullptr;
+      const long p = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || p < 0 || p > 65535) return Usage();
+      port = static_cast<int>(p);
+    } else if (arg == "--db") {
+      db = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  backend::SqliteStore store(db);
+  if (!store.IsOpen()) {
+    std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", db.c_str(), store.OpenError().c_str());
+    return 1;
+  }
+  backend::BackendServiceConfig config;
+  if (const std::string problem = config.Validate(); !problem.empty()) {
+    std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
+    return 1;
+  }
+  backend::BackendService service(store, config);
+  backend::ApiRouter router(service);
+  backend::HttpServer server(router);
+  const int bound = server.Bind(bind, port);
+  if (bound < 0) {
+    std::fprintf(stderr, "brontel-backend: cannot listen on %s:%d\n", bind.c_str(), port);
+    return 1;
+  }
+  gServer = &server;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound, db.c_str());
+  std::fflush(stdout);
+  const bool ok = server.Listen();
+  gServer = nullptr;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+#include "services/ads/ads_config.h"
+
+namespace ads {
+
+std::string AdsConfig::Validate() const {
+  if (!(fillRate >= 0.0 && fillRate <= 1.0)) return "fillRate must lie between 0 and 1";
+  if (initDelayMs < 0 || loadDelayMs < 0 || openDelayMs < 0 || closeAfterMs < 0)
+    return "delays must not be negative";
+  return {};
+}
+
+}  // namespace ads

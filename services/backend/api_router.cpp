@@ -1,0 +1,250 @@
+#include "services/backend/api_router.h"
+
+#include <exception>
+#include <vector>
+
+#include "services/backend/utc_time.h"
+
+namespace backend {
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash;
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// Nesting depth of JSON text outside its strings; checked before parsing so a deep body costs nothing.
+int JsonDepth(const std::string& text) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+UtcTime FromMs(std::int64_t ms) {
+  return UtcTime(std::chrono::milliseconds(ms));
+}
+
+json UserJson(const StoredUser& user) {
+  return json{{"id", user.id},
+              {"userName", user.userName},
+              {"email", user.email},
+              {"createdAt", FormatUtcTime(FromMs(user.createdAtMs))},
+              {"updatedAt", FormatUtcTime(FromMs(user.updatedAtMs))},
+              {"fields", user.fields}};
+}
+
+json ObjectJson(const StoredObject& object) {
+  return json{{"id", object.id},
+              {"className", object.className},
+              {"createdAt", FormatUtcTime(FromMs(object.createdAtMs))},
+              {"updatedAt", FormatUtcTime(FromMs(object.updatedAtMs))},
+              {"fields", object.fields}};
+}
+
+ApiReply Ok(const json& body, int status = 200) {
+  return ApiReply{status, body.dump()};
+}
+
+Error Malformed(std::string message) {
+  return Error{codes::kMalformedRequest, std::move(message)};
+}
+
+// Reads a required text member; nullptr when it is missing or not text.
+const std::string* Text(const json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) return nullptr;
+  return &it->get_ref<const std::string&>();
+}
+
+// "fields" is optional and defaults to no fields; when present it must be an object.
+const json* Fields(const json& body) {
+  static const json kEmpty = json::object();
+  auto it = body.find("fields");
+  if (it == body.end()) return &kEmpty;
+  return it->is_object() ? &*it : nullptr;
+}
+
+Result<ObjectQuery> ReadQuery(const std::string& className, const json& body) {
+  ObjectQuery query;
+  query.className = className;
+  if (auto it = body.find("where"); it != body.end()) {
+    const std::string* key = it->is_object() ? Text(*it, "key") : nullptr;
+    if (!key || !it->contains("value"))
+      return Malformed("\"where\" must be {\"key\": text, \"value\": ...}.");
+    const json& value = it->at("value");
+    if (value.is_object() || value.is_array()) return Malformed("A condition value must be a field value.");
+    query.whereKey = *key;
+    query.whereValue = value;
+  }
+  if (auto it = body.find("orderByDescending"); it != body.end()) {
+    if (!it->is_string()) return Malformed("\"orderByDescending\" must be a field name.");
+    query.orderKey = it->get<std::string>();
+  }
+  if (auto it = body.find("limit"); it != body.end()) {
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 1000000) {
+      return Malformed("\"limit\" must be a whole number from 0.");
+    }
+    query.limit = it->get<int>();
+  }
+  return query;
+}
+
+template <class T, class F>
+ApiReply Reply(const Result<T>& result, F&& toJson, int status = 200) {
+  if (!result.ok()) return ApiRouter::ErrorReply(result.error());
+  return Ok(toJson(result.value()), status);
+}
+
+ApiReply SessionReply(const Result<Session>& result, int status) {
+  return Reply(
+      result,
+      [](const Session& s) {
+        return json{{"sessionToken", s.token}, {"user", UserJson(s.user)}};
+      },
+      status);
+}
+
+}  // namespace
+
+ApiReply ApiRouter::ErrorReply(const Error& error) {
+  int status = 500;
+  if (error.code.size() >= 4 && error.code[0] == 'E') {
+    status = std::atoi(error.code.substr(1, 3).c_str());
+    if (status < 400 || status > 599) status = 500;
+  }
+  return ApiReply{status, json{{"code", error.code}, {"message", error.message}}.dump()};
+}
+
+ApiReply ApiRouter::Handle(const ApiRequest& request) {
+  if (request.body.size() > kMaxBodyBytes) {
+    return ErrorReply(Error{codes::kBodyTooLarge, "The request body is larger than 64 KiB."});
+  }
+  if (JsonDepth(request.body) > kMaxJsonDepth) return ErrorReply(Malformed("The JSON is nested too deeply."));
+  // The service and the parser report failures as values; this guard only keeps a surprise inside.
+  try {
+    return Route(request);
+  } catch (const std::exception&) {
+    return ErrorReply(Malformed("The request could not be read."));
+  }
+}
+
+ApiReply ApiRouter::Route(const ApiRequest& request) {
+  const std::vector<std::string> parts = SplitPath(request.path);
+  const std::string& method = request.method;
+  const auto noRoute = [&] {
+    return ErrorReply(Error{codes::kUnknownRoute, "There is no route " + method + " " + request.path + "."});
+  };
+  if (parts.size() < 2 || parts[0] != "v1") return noRoute();
+
+  json body = json::object();
+  if (method == "POST" || method == "PUT") {
+    body = json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+    if (body.is_discarded()) return ErrorReply(Malformed("The request body is not valid JSON."));
+    if (!body.is_object()) return ErrorReply(Malformed("The request body must be a JSON object."));
+    // Every text must be valid UTF-8 before it is stored; writing it out checks exactly that.
+    try {
+      (void)body.dump();
+    } catch (const std::exception&) {
+      return ErrorReply(Malformed("The request body is not valid UTF-8."));
+    }
+  }
+  const std::string& token = request.sessionToken;
+  const std::string& area = parts[1];
+
+  if (area == "users" && parts.size() == 2 && method == "POST") {
+    const std::string* userName = Text(body, "userName");
+    const std::string* email = Text(body, "email");
+    const std::string* password = Text(body, "password");
+    const json* fields = Fields(body);
+    if (!userName || !email || !password || !fields) {
+      return ErrorReply(
+          Malformed("A sign-up needs text \"userName\", \"email\", \"password\" and object \"fields\"."));
+    }
+    return SessionReply(service_.SignUp(*userName, *email, *password, *fields), 201);
+  }
+  if (area == "login" && parts.size() == 2 && method == "POST") {
+    const std::string* userName = Text(body, "userName");
+    const std::string* password = Text(body, "password");
+    if (!userName || !password)
+      return ErrorReply(Malformed("A log-in needs text \"userName\" and \"password\"."));
+    return SessionReply(service_.LogIn(*userName, *password), 200);
+  }
+  if (area == "logout" && parts.size() == 2 && method == "POST") {
+    if (auto e = service_.LogOut(token)) return ErrorReply(*e);
+    return Ok(json::object());
+  }
+  if (area == "users" && parts.size() == 3) {
+    const auto userJson = [](const StoredUser& u) { return json{{"user", UserJson(u)}}; };
+    if (method == "GET") return Reply(service_.GetUser(token, parts[2]), userJson);
+    if (method == "PUT") {
+      const json* fields = Fields(body);
+      if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
+      return Reply(service_.SaveUser(token, parts[2], *fields), userJson);
+    }
+  }
+  if (area == "classes" && (parts.size() == 3 || parts.size() == 4)) {
+    const std::string& className = parts[2];
+    const auto objectJson = [](const StoredObject& o) { return json{{"object", ObjectJson(o)}}; };
+    if (parts.size() == 3 && method == "POST") {
+      const json* fields = Fields(body);
+      if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
+      return Reply(service_.CreateObject(className, *fields), objectJson, 201);
+    }
+    if (parts.size() == 4 && method == "POST" && (parts[3] == "find" || parts[3] == "count")) {
+      auto query = ReadQuery(className, body);
+      if (!query.ok()) return ErrorReply(query.error());
+      if (parts[3] == "count") {
+        return Reply(service_.Count(query.value()), [](std::int64_t n) { return json{{"count", n}}; });
+      }
+      return Reply(service_.Find(std::move(query.value())), [](const std::vector<StoredObject>& objects) {
+        json list = json::array();
+        for (const auto& o : objects) list.push_back(ObjectJson(o));
+        return json{{"objects", std::move(list)}};
+      });
+    }
+    if (parts.size() == 4) {
+      const std::string& id = parts[3];
+      if (method == "GET") return Reply(service_.FetchObject(className, id), objectJson);
+      if (method == "PUT") {
+        const json* fields = Fields(body);
+        if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
+        return Reply(service_.SaveObject(className, id, *fields), objectJson);
+      }
+      if (method == "DELETE") {
+        if (auto e = service_.DeleteObject(className, id)) return ErrorReply(*e);
+        return Ok(json::object());
+      }
+    }
+  }
+  return noRoute();
+}
+
+}  // namespace backend

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "services/backend/api_router.h"
+#include "services/backend/backend_service.h"
+#include "services/backend/sqlite_store.h"
+#include "services/backend/transport.h"
+
+namespace backend {
+
+// The backend service inside this process: a SQLite store, the service and its router. Several clients may
+// share one (Call is thread-safe), as devices share one server.
+class EmbeddedTransport : public Transport {
+ public:
+  EmbeddedTransport(const std::filesystem::path& databaseFile, BackendServiceConfig config);
+
+  // Empty when the database opened and the config is valid; otherwise every call answers "E500001".
+  const std::string& StartError() const { return startError_; }
+  BackendService& service() { return service_; }
+
+  ApiReply Call(const ApiRequest& request) override;
+
+ private:
+  SqliteStore store_;
+  BackendService service_;
+  ApiRouter router_;
+  std::string startError_;
+};
+
+}  // namespace backend

@@ -1,0 +1,492 @@
+#include "services/backend/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace backend {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  user_name TEXT NOT NULL UNIQUE,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  password_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  fields TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE TABLE IF NOT EXISTS objects (
+  id TEXT PRIMARY KEY,
+  class TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  fields TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS objects_by_class ON objects(class, created_at, id);
+CREATE TABLE IF NOT EXISTS object_fields (
+  object_id TEXT NOT NULL REFERENCES objects(id) ON DELETE CASCADE,
+  class TEXT NOT NULL,
+  key TEXT NOT NULL,
+  kind INTEGER NOT NULL,
+  num REAL,
+  text TEXT,
+  PRIMARY KEY (object_id, key)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS object_fields_by_text ON object_fields(class, key, text);
+CREATE INDEX IF NOT EXISTS object_fields_by_number ON object_fields(class, key, num DESC);
+)sql";
+
+// Field kinds in the index table; a query's equality matches kind and value.
+enum FieldKind { kNull = 0, kBool = 1, kNumber = 2, kText = 3, kOther = 4 };
+
+FieldKind KindOf(const nlohmann::json& v) {
+  if (v.is_null()) return kNull;
+  if (v.is_boolean()) return kBool;
+  if (v.is_number()) return kNumber;
+  if (v.is_string()) return kText;
+  return kOther;
+}
+
+// Query texts by shape. Every shape is fixed text; the caller's class, keys, values and limit are bound.
+enum WhereShape { kNoWhere = 0, kWhereText, kWhereNumber, kWhereNull, kWhereNever };
+
+const char* WhereCondition(WhereShape shape) {
+  switch (shape) {
+    case kWhereText:
+      return " AND w.kind = 3 AND w.text = :wval";
+    case kWhereNumber:
+      return " AND w.kind = :wkind AND w.num = :wval";
+    case kWhereNull:
+      return " AND w.kind = 0";
+    default:
+      return " AND 0";
+  }
+}
+
+struct QueryTexts {
+  std::array<std::string, 5> find;         // no order
+  std::array<std::string, 5> findOrdered;  // ordered by a number, descending
+  std::array<std::string, 5> count;
+  std::string orderedRest;  // records without a number in the order field
+};
+
+const QueryTexts& Texts() {
+  static const QueryTexts texts = [] {
+    const std::string cols = "SELECT o.id, o.class, o.created_at, o.updated_at, o.fields ";
+    QueryTexts t;
+    t.find[kNoWhere] =
+        cols + "FROM objects o WHERE o.class = :class ORDER BY o.created_at, o.id LIMIT :limit";
+    t.findOrdered[kNoWhere] = cols +
+                              "FROM object_fields s JOIN objects o ON o.id = s.object_id "
+                              "WHERE s.class = :class AND s.key = :okey AND s.num IS NOT NULL "
+                              "ORDER BY s.num DESC, s.object_id LIMIT :limit";
+    t.count[kNoWhere] = "SELECT COUNT(*) FROM objects o WHERE o.class = :class";
+    for (int shape = kWhereText; shape <= kWhereNever; ++shape) {
+      const std::string cond = WhereCondition(static_cast<WhereShape>(shape));
+      t.find[shape] = cols +
+                      "FROM object_fields w JOIN objects o ON o.id = w.object_id "
+                      "WHERE w.class = :class AND w.key = :wkey" +
+                      cond + " ORDER BY o.created_at, o.id LIMIT :limit";
+      t.findOrdered[shape] = cols +
+                             "FROM object_fields w JOIN objects o ON o.id = w.object_id "
+                             "LEFT JOIN object_fields s ON s.object_id = o.id AND s.key = :okey "
+                             "WHERE w.class = :class AND w.key = :wkey" +
+                             cond + " ORDER BY s.num IS NULL, s.num DESC, o.id LIMIT :limit";
+      t.count[shape] = "SELECT COUNT(*) FROM object_fields w WHERE w.class = :class AND w.key = :wkey" + cond;
+    }
+    t.orderedRest = cols +
+                    "FROM objects o WHERE o.class = :class AND NOT EXISTS (SELECT 1 FROM object_fields s "
+                    "WHERE s.object_id = o.id AND s.key = :okey AND s.num IS NOT NULL) "
+                    "ORDER BY o.created_at, o.id LIMIT :limit";
+    return t;
+  }();
+  return texts;
+}
+
+WhereShape ShapeOf(const ObjectQuery& q) {
+  if (!q.whereKey) return kNoWhere;
+  switch (KindOf(q.whereValue)) {
+    case kText:
+      return kWhereText;
+    case kBool:
+    case kNumber:
+      return kWhereNumber;
+    case kNull:
+      return kWhereNull;
+    default:
+      return kWhereNever;
+  }
+}
+
+double NumberOf(const nlohmann::json& v) {
+  if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+  return v.get<double>();
+}
+
+}  // namespace
+
+// A prepared statement borrowed from the cache: reset and cleared when it goes out of scope.
+class SqliteStore::Statement {
+ public:
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~Statement() {
+    if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* raw() const { return stmt_; }
+  int Index(const char* name) const { return stmt_ ? sqlite3_bind_parameter_index(stmt_, name) : 0; }
+  void Bind(int i, const std::string& text) {
+    if (i > 0) sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void Bind(int i, std::int64_t v) {
+    if (i > 0) sqlite3_bind_int64(stmt_, i, v);
+  }
+  void BindDouble(int i, double v) {
+    if (i > 0) sqlite3_bind_double(stmt_, i, v);
+  }
+  void BindNull(int i) {
+    if (i > 0) sqlite3_bind_null(stmt_, i);
+  }
+  void Bind(const char* name, const std::string& text) { Bind(Index(name), text); }
+  void Bind(const char* name, std::int64_t v) { Bind(Index(name), v); }
+  // SQLITE_ROW, SQLITE_DONE, or an error code.
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+  std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+SqliteStore::SqliteStore(const std::filesystem::path& file) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    openError_ = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  // WAL with FULL: every commit is on disk before it is acknowledged, and readers never block the writer.
+  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+      !Exec("PRAGMA foreign_keys=ON") || !Exec(kSchema)) {
+    openError_ = sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+SqliteStore::~SqliteStore() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  if (db_) sqlite3_close(db_);
+}
+
+bool SqliteStore::Exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
+  if (!db_) return Statement(nullptr);
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return Statement(it->second);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    return Statement(nullptr);
+  }
+  statements_.emplace(sql, stmt);
+  return Statement(stmt);
+}
+
+StoreStatus SqliteStore::InsertUser(const StoredUser& user) {
+  std::lock_guard lock(mutex_);
+  // Which unique column clashed decides the answer, so look before inserting (under the store's lock).
+  {
+    auto s = Prepare("SELECT 1 FROM users WHERE user_name = :v");
+    s.Bind(":v", user.userName);
+    if (s.Step() == SQLITE_ROW) return StoreStatus::kUserNameTaken;
+  }
+  {
+    auto s = Prepare("SELECT 1 FROM users WHERE email = :v");
+    s.Bind(":v", user.email);
+    if (s.Step() == SQLITE_ROW) return StoreStatus::kEmailTaken;
+  }
+  auto s = Prepare(
+      "INSERT INTO users (id, user_name, email, password_hash, created_at, updated_at, fields) "
+      "VALUES (:id, :name, :email, :hash, :created, :updated, :fields)");
+  s.Bind(":id", user.id);
+  s.Bind(":name", user.userName);
+  s.Bind(":email", user.email);
+  s.Bind(":hash", user.passwordHash);
+  s.Bind(":created", user.createdAtMs);
+  s.Bind(":updated", user.updatedAtMs);
+  s.Bind(":fields", user.fields.dump());
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::FindUser(const char* sql, const std::string& key, StoredUser* out) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(sql);
+  if (!s.ok()) return StoreStatus::kFailed;
+  s.Bind(":v", key);
+  const int rc = s.Step();
+  if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
+  if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+  out->id = s.Text(0);
+  out->userName = s.Text(1);
+  out->email = s.Text(2);
+  out->passwordHash = s.Text(3);
+  out->createdAtMs = s.Int(4);
+  out->updatedAtMs = s.Int(5);
+  out->fields = nlohmann::json::parse(s.Text(6), nullptr, false);
+  if (!out->fields.is_object()) return StoreStatus::kFailed;
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::FindUserByName(const std::string& userName, StoredUser* out) {
+  return FindUser(
+      "SELECT id, user_name, email, password_hash, created_at, updated_at, fields FROM users WHERE user_name "
+      "= :v",
+      userName, out);
+}
+
+StoreStatus SqliteStore::FindUserById(const std::string& id, StoredUser* out) {
+  return FindUser(
+      "SELECT id, user_name, email, password_hash, created_at, updated_at, fields FROM users WHERE id = :v",
+      id, out);
+}
+
+StoreStatus SqliteStore::UpdateUserFields(const std::string& id, const nlohmann::json& fields,
+                                          std::int64_t updatedAtMs) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id");
+  s.Bind(":fields", fields.dump());
+  s.Bind(":updated", updatedAtMs);
+  s.Bind(":id", id);
+  if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+}
+
+StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::string& userId,
+                                       std::int64_t expiresAtMs) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("INSERT INTO sessions (token_hash, user_id, expires_at) VALUES (:hash, :user, :expires)");
+  s.Bind(":hash", tokenHash);
+  s.Bind(":user", userId);
+  s.Bind(":expires", expiresAtMs);
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::FindSessionUser(const std::string& tokenHash, std::int64_t nowMs,
+                                         std::string* userId) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("SELECT user_id FROM sessions WHERE token_hash = :hash AND expires_at > :now");
+  s.Bind(":hash", tokenHash);
+  s.Bind(":now", nowMs);
+  const int rc = s.Step();
+  if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
+  if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+  *userId = s.Text(0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::DeleteSession(const std::string& tokenHash) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("DELETE FROM sessions WHERE token_hash = :hash");
+  s.Bind(":hash", tokenHash);
+  if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+}
+
+// Rewrites the index rows of one object; the caller holds the lock and a transaction.
+StoreStatus SqliteStore::WriteFieldIndex(const std::string& className, const std::string& id,
+                                         const nlohmann::json& fields) {
+  {
+    auto s = Prepare("DELETE FROM object_fields WHERE object_id = :id");
+    s.Bind(":id", id);
+    if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  }
+  for (const auto& [key, value] : fields.items()) {
+    const FieldKind kind = KindOf(value);
+    if (kind == kOther) continue;
+    auto s = Prepare(
+        "INSERT INTO object_fields (object_id, class, key, kind, num, text) "
+        "VALUES (:id, :class, :key, :kind, :num, :text)");
+    s.Bind(":id", id);
+    s.Bind(":class", className);
+    s.Bind(":key", key);
+    s.Bind(":kind", static_cast<std::int64_t>(kind));
+    if (kind == kBool || kind == kNumber) {
+      s.BindDouble(s.Index(":num"), NumberOf(value));
+    } else {
+      s.BindNull(s.Index(":num"));
+    }
+    if (kind == kText) {
+      s.Bind(":text", value.get<std::string>());
+    } else {
+      s.BindNull(s.Index(":text"));
+    }
+    if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  }
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::InsertObject(const StoredObject& object) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  StoreStatus status = StoreStatus::kFailed;
+  {
+    auto s = Prepare(
+        "INSERT INTO objects (id, class, created_at, updated_at, fields) "
+        "VALUES (:id, :class, :created, :updated, :fields)");
+    s.Bind(":id", object.id);
+    s.Bind(":class", object.className);
+    s.Bind(":created", object.createdAtMs);
+    s.Bind(":updated", object.updatedAtMs);
+    s.Bind(":fields", object.fields.dump());
+    if (s.Step() == SQLITE_DONE) status = WriteFieldIndex(object.className, object.id, object.fields);
+  }
+  if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  return StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::UpdateObjectFields(const std::string& className, const std::string& id,
+                                            const nlohmann::json& fields, std::int64_t updatedAtMs) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  StoreStatus status = StoreStatus::kFailed;
+  {
+    auto s = Prepare(
+        "UPDATE objects SET fields = :fields, updated_at = :updated WHERE class = :class AND id = :id");
+    s.Bind(":fields", fields.dump());
+    s.Bind(":updated", updatedAtMs);
+    s.Bind(":class", className);
+    s.Bind(":id", id);
+    if (s.Step() == SQLITE_DONE) {
+      status = sqlite3_changes(db_) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
+    }
+  }
+  if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  return status == StoreStatus::kOk ? StoreStatus::kFailed : status;
+}
+
+namespace {
+
+bool ReadObject(sqlite3_stmt* raw, StoredObject* out) {
+  auto text = [raw](int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(raw, col))) : std::string();
+  };
+  out->id = text(0);
+  out->className = text(1);
+  out->createdAtMs = sqlite3_column_int64(raw, 2);
+  out->updatedAtMs = sqlite3_column_int64(raw, 3);
+  out->fields = nlohmann::json::parse(text(4), nullptr, false);
+  return out->fields.is_object();
+}
+
+}  // namespace
+
+StoreStatus SqliteStore::FindObject(const std::string& className, const std::string& id, StoredObject* out) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(
+      "SELECT id, class, created_at, updated_at, fields FROM objects WHERE class = :class AND id = :id");
+  if (!s.ok()) return StoreStatus::kFailed;
+  s.Bind(":class", className);
+  s.Bind(":id", id);
+  const int rc = s.Step();
+  if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
+  if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+  return ReadObject(s.raw(), out) ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::DeleteObject(const std::string& className, const std::string& id) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("DELETE FROM objects WHERE class = :class AND id = :id");
+  s.Bind(":class", className);
+  s.Bind(":id", id);
+  if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+}
+
+void SqliteStore::BindQuery(Statement& s, const ObjectQuery& q, std::int64_t limit) {
+  s.Bind(":class", q.className);
+  if (q.whereKey) {
+    s.Bind(":wkey", *q.whereKey);
+    const FieldKind kind = KindOf(q.whereValue);
+    if (kind == kText) {
+      s.Bind(":wval", q.whereValue.get<std::string>());
+    } else if (kind == kBool || kind == kNumber) {
+      s.BindDouble(s.Index(":wval"), NumberOf(q.whereValue));
+      s.Bind(":wkind", static_cast<std::int64_t>(kind));
+    }
+  }
+  if (q.orderKey) s.Bind(":okey", *q.orderKey);
+  s.Bind(":limit", limit);
+}
+
+StoreStatus SqliteStore::CollectObjects(Statement& s, std::vector<StoredObject>* out) {
+  for (;;) {
+    const int rc = s.Step();
+    if (rc == SQLITE_DONE) return StoreStatus::kOk;
+    if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    StoredObject object;
+    if (!ReadObject(s.raw(), &object)) return StoreStatus::kFailed;
+    out->push_back(std::move(object));
+  }
+}
+
+StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  const WhereShape shape = ShapeOf(query);
+  const std::int64_t limit = query.limit ? *query.limit : -1;
+  const QueryTexts& texts = Texts();
+  const std::string& sql = query.orderKey ? texts.findOrdered[shape] : texts.find[shape];
+  {
+    auto s = Prepare(sql.c_str());
+    if (!s.ok()) return StoreStatus::kFailed;
+    BindQuery(s, query, limit);
+    if (CollectObjects(s, out) != StoreStatus::kOk) return StoreStatus::kFailed;
+  }
+  // The ordered scan without a condition walks the number index only; records lacking a number follow.
+  if (query.orderKey && shape == kNoWhere && (limit < 0 || static_cast<std::int64_t>(out->size()) < limit)) {
+    auto s = Prepare(texts.orderedRest.c_str());
+    if (!s.ok()) return StoreStatus::kFailed;
+    BindQuery(s, query, limit < 0 ? -1 : limit - static_cast<std::int64_t>(out->size()));
+    if (CollectObjects(s, out) != StoreStatus::kOk) return StoreStatus::kFailed;
+  }
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::CountObjects(const ObjectQuery& query, std::int64_t* count) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(Texts().count[ShapeOf(query)].c_str());
+  if (!s.ok()) return StoreStatus::kFailed;
+  BindQuery(s, query, -1);
+  if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
+  *count = s.Int(0);
+  return StoreStatus::kOk;
+}
+
+}  // namespace backend

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace net {
+
+struct TransportEvent {
+  enum class Kind { Connected, Packet, Disconnected };
+  Kind kind = Kind::Packet;
+  std::vector<std::uint8_t> bytes;
+  std::string reason;  // of a disconnect
+};
+
+// A client's link to a room server. Used from one thread (the world's main thread).
+class ClientTransport {
+ public:
+  virtual ~ClientTransport() = default;
+  // Queues a packet. Reliable packets arrive once and in order; unreliable ones may be lost.
+  virtual void Send(std::vector<std::uint8_t> packet, bool reliable) = 0;
+  // Sends what was queued.
+  virtual void Flush() {}
+  // Moves out the events that have arrived.
+  virtual void Poll(std::vector<TransportEvent>& out) = 0;
+  // Leaves gracefully; no events follow.
+  virtual void Disconnect() = 0;
+};
+
+// Makes a link to the server at address and port (an in-process hub may ignore both). nullptr: cannot
+// connect.
+using Connector =
+    std::function<std::unique_ptr<ClientTransport>(const std::string& address, std::uint16_t port)>;
+
+}  // namespace net

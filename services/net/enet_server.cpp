@@ -1,0 +1,111 @@
+#include "services/net/enet_server.h"
+
+#include <enet/enet.h>
+
+#include <vector>
+
+#include "services/net/enet_transport.h"
+
+namespace net {
+
+EnetServer::EnetServer(RoomServer& logic) : logic_(logic) {}
+
+EnetServer::~EnetServer() {
+  if (host_) enet_host_destroy(host_);
+}
+
+bool EnetServer::Start(const std::string& address, std::uint16_t port, std::string& error) {
+  if (!EnsureEnetInitialized()) {
+    error = "cannot initialise ENet";
+    return false;
+  }
+  ENetAddress bind;
+  if (enet_address_set_host_ip(&bind, address.c_str()) != 0) {
+    error = "bad bind address " + address;
+    return false;
+  }
+  bind.port = port;
+  const ServerSettings& s = logic_.settings();
+  host_ = enet_host_create(&bind, s.maxPeers, 2, 0, 0);
+  if (!host_) {
+    error = "cannot bind " + address + ":" + std::to_string(port);
+    return false;
+  }
+  // ENet's own defaults (32 MiB) would let one peer hold that much memory.
+  host_->maximumPacketSize = s.maxPacketBytes;
+  host_->maximumWaitingData = s.maxWaitingDataBytes;
+  host_->duplicatePeers = s.maxConnectionsPerAddress;
+  ENetAddress actual;
+  enet_socket_get_address(host_->socket, &actual);
+  port_ = actual.port;
+  return true;
+}
+
+void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
+  ENetEvent event;
+  int wait = timeoutMs;
+  while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
+    wait = 0;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        PeerId id = nextPeer_++;
+        char ip[64] = "?";
+        enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+        if (!logic_.OnConnect(id, event.peer->address.host, ip, nowMs)) {
+          enet_peer_reset(event.peer);
+          break;
+        }
+        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        enet_peer_timeout(event.peer, 0, 3000, 8000);
+        peers_[id] = event.peer;
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+        if (id) logic_.OnReceive(id, {event.packet->data, event.packet->dataLength}, nowMs);
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+        if (id) {
+          logic_.OnDisconnect(id, nowMs);
+          peers_.erase(id);
+        }
+        event.peer->data = nullptr;
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  logic_.Update(nowMs);
+  Flush(nowMs);
+}
+
+void EnetServer::Flush(std::int64_t nowMs) {
+  std::vector<OutPacket> out;
+  logic_.TakeOutgoing(out);
+  for (auto& p : out) {
+    auto it = peers_.find(p.peer);
+    if (it == peers_.end()) continue;
+    ENetPacket* packet =
+        enet_packet_create(p.bytes.data(), p.bytes.size(),
+                           p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+  }
+  std::vector<PeerId> closed;
+  logic_.TakeClosed(closed);
+  enet_host_flush(host_);
+  for (PeerId id : closed) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) continue;
+    // disconnect_later lets the queued replies go out first.
+    enet_peer_disconnect_later(it->second, 0);
+    it->second->data = nullptr;
+    peers_.erase(it);
+    logic_.OnDisconnect(id, nowMs);
+  }
+}
+
+}  // namespace net

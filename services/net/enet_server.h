@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "services/net/room_server.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net {
+
+// Serves a RoomServer over ENet on one thread: each Service call waits up to timeoutMs for traffic, feeds it
+// to the logic and sends the replies, one packet per peer and channel.
+class EnetServer {
+ public:
+  explicit EnetServer(RoomServer& logic);
+  ~EnetServer();
+  EnetServer(const EnetServer&) = delete;
+  EnetServer& operator=(const EnetServer&) = delete;
+
+  // Binds address:port (port 0 picks a free one). False with error set when it cannot.
+  bool Start(const std::string& address, std::uint16_t port, std::string& error);
+  std::uint16_t port() const { return port_; }
+  void Service(int timeoutMs, std::int64_t nowMs);
+
+ private:
+  void Flush(std::int64_t nowMs);
+
+  RoomServer& logic_;
+  ENetHost* host_ = nullptr;
+  std::uint16_t port_ = 0;
+  PeerId nextPeer_ = 1;
+  std::unordered_map<PeerId, ENetPeer*> peers_;
+};
+
+}  // namespace net

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "services/net/client_transport.h"
+
+namespace net {
+
+// ENet set-up shared by client and server; safe to call more than once.
+bool EnsureEnetInitialized();
+
+// Connects to a room server over ENet (UDP). Channel 0 carries reliable packets, channel 1 unreliable ones.
+// Polled on the caller's thread: the network client polls it from its world's frame, so no thread touches
+// game state. nullptr when the address does not resolve or no socket can be made.
+std::unique_ptr<ClientTransport> ConnectEnet(const std::string& address, std::uint16_t port,
+                                             std::size_t maxPacketBytes = 64 * 1024);
+
+Connector EnetConnector();
+
+}  // namespace net

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "services/net/limits.h"
+#include "services/net/value.h"
+
+namespace net {
+
+// Who receives a remote call. Buffered calls are also kept by the server and replayed to late joiners;
+// "via server" calls come back to the sender too, in the order the server relays them.
+enum class RpcTarget : std::uint8_t {
+  All = 0,
+  Others = 1,
+  MasterClient = 2,
+  AllBuffered = 3,
+  OthersBuffered = 4,
+  AllViaServer = 5,
+  AllBufferedViaServer = 6,
+  Player = 7,  // one member, named by actor number
+};
+inline constexpr std::uint8_t kRpcTargetCount = 8;
+
+bool IsBuffered(RpcTarget target);
+
+enum class MsgType : std::uint8_t {
+  // client to server
+  Hello = 1,       // name = game version, text = nickname
+  JoinRandom = 2,  // props = expected lobby properties, maxPlayers = wanted size (0 any)
+  CreateRoom = 3,  // name, flags, maxPlayers, props, names = lobby-listed keys
+  JoinRoom = 4,    // name
+  LeaveRoom = 5,
+  SetProperties = 6,   // actor (0 the room), props
+  SetRoomFlags = 7,    // isOpen, isVisible
+  Rpc = 8,             // viewId, target, actor (for Player), name, args
+  RemoveRpcs = 9,      // viewId
+  Instantiate = 10,    // viewId, name = template, position, rotation, group
+  Destroy = 11,        // viewId
+  DestroyPlayer = 12,  // actor
+  LoadScene = 13,      // code = build index
+  Stream = 14,         // viewId, args
+  TimeRequest = 15,    // time = client clock
+  // server to client
+  Welcome = 32,   // time = server time
+  OpFailed = 33,  // code = operation (a request type), code2 = error, text
+  Joined =
+      34,  // name = room, actor = local, actor2 = master, flags, maxPlayers, code = scene, props, players
+  PlayerJoined = 35,        // players[0]
+  PlayerLeft = 36,          // actor
+  MasterChanged = 37,       // actor
+  PropertiesChanged = 38,   // actor (0 the room), actor2 = sender, props
+  RoomFlags = 39,           // isOpen, isVisible
+  RpcEvent = 40,            // actor = sender, viewId, name, args, time = server time
+  InstantiateEvent = 41,    // actor = owner, viewId, name, position, rotation, group, time
+  DestroyEvent = 42,        // viewId
+  DestroyPlayerEvent = 43,  // actor
+  SceneEvent = 44,          // code = build index
+  StreamEvent = 45,         // actor = sender, viewId, args, time
+  TimeReply = 46,           // time = client clock echoed, time2 = server time
+  LeftRoom = 47,
+};
+
+bool IsKnownMessageType(std::uint8_t type);
+
+enum class ErrorCode : std::int16_t {
+  None = 0,
+  NoMatchFound = 1,
+  RoomExists = 2,
+  RoomFull = 3,
+  RoomClosed = 4,
+  RoomNotFound = 5,
+  NotReady = 6,  // not connected, already in a room, or not in one
+  ServerFull = 7,
+};
+
+struct PlayerInfo {
+  std::int32_t actor = 0;
+  std::string nickname;
+  Table props;
+  bool operator==(const PlayerInfo&) const = default;
+};
+
+// One message of the protocol. Each type uses the fields its comment above lists and leaves the rest at their
+// defaults, which is what decoding gives them.
+struct Message {
+  MsgType type = MsgType::Hello;
+  std::int32_t actor = 0;
+  std::int32_t actor2 = 0;
+  std::int32_t viewId = 0;
+  RpcTarget target = RpcTarget::All;
+  std::int32_t code = 0;
+  std::int32_t code2 = 0;
+  bool isOpen = true;
+  bool isVisible = true;
+  bool cleanupCacheOnLeave = true;
+  std::uint8_t maxPlayers = 0;
+  std::uint8_t group = 0;
+  std::string name;
+  std::string text;
+  Table props;
+  std::vector<std::string> names;
+  std::vector<PlayerInfo> players;
+  std::vector<Value> args;
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  std::uint32_t time = 0;
+  std::uint32_t time2 = 0;
+
+  bool operator==(const Message&) const = default;
+};
+
+// Values and messages to bytes. Append one message; a packet is messages back to back.
+void EncodeValue(const Value& value, std::vector<std::uint8_t>& out);
+void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out);
+
+// Decodes a whole packet. False (and out holding what came before the fault) on a truncated, malformed,
+// unknown or over-limit message; error then says why, for the log.
+bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,
+                  std::string& error);
+
+}  // namespace net

@@ -1,0 +1,595 @@
+#include "services/net/room_server.h"
+
+#include <algorithm>
+
+namespace net {
+
+struct RoomServer::Peer {
+  PeerId id = 0;
+  std::uint32_t address = 0;
+  std::string addressText;
+  std::int64_t connectedAt = 0;
+  std::int64_t lastHeard = 0;
+  bool hello = false;
+  bool closed = false;
+  std::string gameVersion;
+  std::string nickname;
+  std::uint64_t room = 0;  // 0: not in a room
+  std::int32_t actor = 0;
+  std::int64_t rpcWindow = -1;
+  std::uint32_t rpcCount = 0;
+};
+
+struct RoomServer::Member {
+  PeerId peer = 0;
+  std::int32_t actor = 0;
+  std::string nickname;
+  Table props;
+};
+
+struct RoomServer::CachedEvent {
+  Message event;           // as sent to clients
+  std::int32_t owner = 0;  // the sender of a call, the owner of an instantiation
+  bool instantiation = false;
+};
+
+struct RoomServer::Room {
+  std::uint64_t seq = 0;
+  std::string name;
+  std::string gameVersion;
+  bool isOpen = true;
+  bool isVisible = true;
+  bool cleanupCacheOnLeave = true;
+  std::uint8_t maxPlayers = 0;
+  Table props;
+  std::vector<std::string> lobbyKeys;
+  std::map<std::int32_t, Member> members;  // actor order
+  std::int32_t nextActor = 1;
+  std::int32_t master = 0;
+  std::int32_t scene = -1;
+  std::vector<CachedEvent> cache;
+  std::map<std::int32_t, std::int32_t> views;  // instantiated view id -> owner actor
+};
+
+RoomServer::RoomServer(ServerSettings settings, std::function<void(const std::string&)> log)
+    : settings_(std::move(settings)), log_(std::move(log)) {}
+
+RoomServer::~RoomServer() = default;
+
+void RoomServer::Log(const std::string& line) {
+  if (log_) log_(line);
+}
+
+RoomServer::Peer* RoomServer::FindPeer(PeerId id) {
+  auto it = peers_.find(id);
+  return it == peers_.end() ? nullptr : it->second.get();
+}
+
+RoomServer::Room* RoomServer::RoomOf(const Peer& peer) {
+  if (peer.room == 0) return nullptr;
+  auto it = rooms_.find(peer.room);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+bool RoomServer::OnConnect(PeerId id, std::uint32_t address, const std::string& addressText,
+                           std::int64_t nowMs) {
+  now_ = nowMs;
+  if (peers_.count(id)) return false;
+  if (peers_.size() >= settings_.maxPeers) {
+    Log("refused connection from " + addressText + ": server full");
+    return false;
+  }
+  auto& perAddress = connectionsPerAddress_[address];
+  if (perAddress >= settings_.maxConnectionsPerAddress) {
+    Log("refused connection from " + addressText + ": too many connections from this address");
+    return false;
+  }
+  ++perAddress;
+  auto peer = std::make_unique<Peer>();
+  peer->id = id, peer->address = address, peer->addressText = addressText;
+  peer->connectedAt = peer->lastHeard = nowMs;
+  peers_[id] = std::move(peer);
+  Log("connection " + std::to_string(id) + " from " + addressText);
+  return true;
+}
+
+void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
+  now_ = nowMs;
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = *it->second;
+  if (!peer.closed) {
+    Log("connection " + std::to_string(id) + " closed by the client");
+    Leave(peer, false);
+  }
+  if (--connectionsPerAddress_[peer.address] == 0) connectionsPerAddress_.erase(peer.address);
+  reliableOut_.erase(id);
+  unreliableOut_.erase(id);
+  peers_.erase(it);
+}
+
+void RoomServer::Close(Peer& peer, const std::string& reason) {
+  if (peer.closed) return;
+  Log("closing connection " + std::to_string(peer.id) + " (" + peer.addressText + "): " + reason);
+  Leave(peer, false);
+  peer.closed = true;
+  closed_.push_back(peer.id);
+}
+
+void RoomServer::Update(std::int64_t nowMs) {
+  now_ = nowMs;
+  for (auto& [id, peer] : peers_) {
+    if (peer->closed) continue;
+    if (!peer->hello && nowMs - peer->connectedAt > settings_.helloTimeoutMs)
+      Close(*peer, "no hello in time");
+    else if (nowMs - peer->lastHeard > settings_.idleTimeoutMs)
+      Close(*peer, "timed out");
+  }
+}
+
+void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std::int64_t nowMs) {
+  now_ = nowMs;
+  Peer* peer = FindPeer(id);
+  if (!peer || peer->closed) return;
+  peer->lastHeard = nowMs;
+  if (packet.size() > settings_.maxPacketBytes) {
+    Close(*peer, "oversized packet of " + std::to_string(packet.size()) + " bytes");
+    return;
+  }
+  std::vector<Message> messages;
+  std::string error;
+  bool ok = DecodePacket(packet, settings_.decode, messages, error);
+  // A bad packet is refused whole: nothing of it is applied.
+  if (!ok) {
+    Close(*peer, error);
+    return;
+  }
+  for (auto& m : messages) {
+    if (!peer->hello) {
+      if (m.type != MsgType::Hello) {
+        Close(*peer, "message before hello");
+        return;
+      }
+      HandleHello(*peer, m, packet.size(), nowMs);
+    } else {
+      Handle(*peer, m, nowMs);
+    }
+    if (peer->closed) return;
+  }
+}
+
+void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs) {
+  if (m.name.empty()) {
+    Close(peer, "hello without a game version");
+    return;
+  }
+  Message welcome;
+  welcome.type = MsgType::Welcome;
+  welcome.time = ServerTime(nowMs);
+  std::vector<std::uint8_t> bytes;
+  EncodeMessage(welcome, bytes);
+  // Never answer an unverified peer with more than it sent, so a forged source address gains no
+  // amplification.
+  if (bytes.size() > packetBytes) {
+    Close(peer, "hello too short");
+    return;
+  }
+  peer.hello = true;
+  peer.gameVersion = m.name;
+  peer.nickname = m.text;
+  Log("hello from connection " + std::to_string(peer.id) + ": \"" + peer.nickname + "\", version \"" +
+      peer.gameVersion + "\"");
+  Send(peer.id, welcome);
+}
+
+void RoomServer::Fail(Peer& peer, MsgType op, ErrorCode code, const std::string& text) {
+  Message m;
+  m.type = MsgType::OpFailed;
+  m.code = static_cast<std::int32_t>(op);
+  m.code2 = static_cast<std::int32_t>(code);
+  m.text = text;
+  Send(peer.id, m);
+}
+
+void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
+  Room* room = RoomOf(peer);
+  auto needRoom = [&]() {
+    if (!room) Log("connection " + std::to_string(peer.id) + ": request outside a room ignored");
+    return room != nullptr;
+  };
+  switch (m.type) {
+    case MsgType::Hello:
+      Close(peer, "second hello");
+      return;
+    case MsgType::JoinRandom:
+      HandleJoinRandom(peer, m);
+      return;
+    case MsgType::CreateRoom:
+      HandleCreate(peer, m);
+      return;
+    case MsgType::JoinRoom:
+      HandleJoinByName(peer, m);
+      return;
+    case MsgType::LeaveRoom:
+      Leave(peer, true);
+      return;
+    case MsgType::TimeRequest: {
+      Message reply;
+      reply.type = MsgType::TimeReply;
+      reply.time = m.time;
+      reply.time2 = ServerTime(nowMs);
+      Send(peer.id, reply);
+      return;
+    }
+    case MsgType::SetProperties:
+      if (needRoom()) HandleSetProperties(peer, *room, m);
+      return;
+    case MsgType::SetRoomFlags:
+      if (needRoom()) {
+        room->isOpen = m.isOpen, room->isVisible = m.isVisible;
+        Message event;
+        event.type = MsgType::RoomFlags;
+        event.isOpen = m.isOpen, event.isVisible = m.isVisible;
+        SendToRoom(*room, event);
+      }
+      return;
+    case MsgType::Rpc:
+      if (needRoom()) HandleRpc(peer, *room, m, nowMs);
+      return;
+    case MsgType::RemoveRpcs:
+      if (needRoom()) {
+        std::erase_if(room->cache,
+                      [&](const CachedEvent& e) { return !e.instantiation && e.event.viewId == m.viewId; });
+      }
+      return;
+    case MsgType::Instantiate:
+      if (needRoom()) HandleInstantiate(peer, *room, m, nowMs);
+      return;
+    case MsgType::Destroy:
+      if (needRoom()) HandleDestroy(peer, *room, m);
+      return;
+    case MsgType::DestroyPlayer:
+      if (needRoom()) HandleDestroyPlayer(peer, *room, m);
+      return;
+    case MsgType::LoadScene:
+      if (!needRoom()) return;
+      if (peer.actor != room->master) {
+        Log("connection " + std::to_string(peer.id) +
+            ": scene load from a client that is not the master ignored");
+        return;
+      }
+      room->scene = m.code;
+      {
+        Message event;
+        event.type = MsgType::SceneEvent;
+        event.code = m.code;
+        SendToRoom(*room, event, peer.id);
+      }
+      return;
+    case MsgType::Stream:
+      if (needRoom()) {
+        Message event;
+        event.type = MsgType::StreamEvent;
+        event.actor = peer.actor;
+        event.viewId = m.viewId;
+        event.args = std::move(m.args);
+        event.time = ServerTime(nowMs);
+        SendToRoom(*room, event, peer.id, false);
+      }
+      return;
+    default:
+      Close(peer, "server-to-client message type " + std::to_string(int(m.type)) + " from a client");
+      return;
+  }
+}
+
+void RoomServer::HandleJoinRandom(Peer& peer, const Message& m) {
+  if (peer.room) return Fail(peer, MsgType::JoinRandom, ErrorCode::NotReady, "Already in a room");
+  for (auto& [seq, room] : rooms_) {
+    if (room->gameVersion != peer.gameVersion || !room->isOpen || !room->isVisible) continue;
+    if (room->members.size() >= room->maxPlayers) continue;
+    if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
+    bool match = true;
+    for (auto& [key, value] : m.props) {
+      // Only the properties the room lists in the lobby can be matched on.
+      const Value* have =
+          std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), key) != room->lobbyKeys.end()
+              ? room->props.Find(key)
+              : nullptr;
+      if (!have || !(*have == value)) match = false;
+    }
+    if (!match) continue;
+    Join(peer, *room, false);
+    return;
+  }
+  Fail(peer, MsgType::JoinRandom, ErrorCode::NoMatchFound, "No match found");
+}
+
+void RoomServer::HandleCreate(Peer& peer, Message& m) {
+  if (peer.room) return Fail(peer, MsgType::CreateRoom, ErrorCode::NotReady, "Already in a room");
+  if (rooms_.size() >= settings_.maxRooms)
+    return Fail(peer, MsgType::CreateRoom, ErrorCode::ServerFull, "Server full");
+  std::string name = m.name;
+  if (name.empty()) {
+    // Names the server makes cannot clash: the sequence is unique for the server's life.
+    name = "room-" + std::to_string(nextRoomSeq_);
+  }
+  for (auto& [seq, room] : rooms_) {
+    if (room->gameVersion == peer.gameVersion && room->name == name)
+      return Fail(peer, MsgType::CreateRoom, ErrorCode::RoomExists, "A room with this name exists");
+  }
+  auto room = std::make_unique<Room>();
+  room->seq = nextRoomSeq_++;
+  room->name = name;
+  room->gameVersion = peer.gameVersion;
+  room->isOpen = m.isOpen, room->isVisible = m.isVisible, room->cleanupCacheOnLeave = m.cleanupCacheOnLeave;
+  std::uint32_t maxPlayers = m.maxPlayers == 0 ? settings_.maxPlayersPerRoom : m.maxPlayers;
+  room->maxPlayers = static_cast<std::uint8_t>(std::min(maxPlayers, settings_.maxPlayersPerRoom));
+  room->props = std::move(m.props);
+  room->lobbyKeys = std::move(m.names);
+  Room& ref = *room;
+  rooms_[room->seq] = std::move(room);
+  Log("room \"" + ref.name + "\" created (version \"" + ref.gameVersion + "\", " +
+      std::to_string(ref.maxPlayers) + " players) by connection " + std::to_string(peer.id));
+  Join(peer, ref, true);
+}
+
+void RoomServer::HandleJoinByName(Peer& peer, const Message& m) {
+  if (peer.room) return Fail(peer, MsgType::JoinRoom, ErrorCode::NotReady, "Already in a room");
+  for (auto& [seq, room] : rooms_) {
+    if (room->gameVersion != peer.gameVersion || room->name != m.name) continue;
+    if (!room->isOpen) return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomClosed, "Room closed");
+    if (room->members.size() >= room->maxPlayers)
+      return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomFull, "Room full");
+    Join(peer, *room, false);
+    return;
+  }
+  Fail(peer, MsgType::JoinRoom, ErrorCode::RoomNotFound, "Room not found");
+}
+
+void RoomServer::Join(Peer& peer, Room& room, bool created) {
+  Member member;
+  member.peer = peer.id;
+  member.actor = room.nextActor++;
+  member.nickname = peer.nickname;
+  peer.room = room.seq;
+  peer.actor = member.actor;
+  if (room.master == 0) room.master = member.actor;
+
+  Message joined;
+  joined.type = MsgType::Joined;
+  joined.name = room.name;
+  joined.actor = member.actor;
+  joined.actor2 = room.master;
+  joined.isOpen = room.isOpen, joined.isVisible = room.isVisible,
+  joined.cleanupCacheOnLeave = room.cleanupCacheOnLeave;
+  joined.maxPlayers = room.maxPlayers;
+  joined.code = room.scene;
+  joined.code2 = created ? 1 : 0;
+  joined.props = room.props;
+  for (auto& [actor, other] : room.members) joined.players.push_back({actor, other.nickname, other.props});
+  joined.players.push_back({member.actor, member.nickname, {}});
+
+  Message entered;
+  entered.type = MsgType::PlayerJoined;
+  entered.players.push_back({member.actor, member.nickname, {}});
+  SendToRoom(room, entered);
+  room.members[member.actor] = std::move(member);
+
+  Send(peer.id, joined);
+  // Late joiners get the cached instantiations and buffered calls in the order they happened.
+  for (auto& cached : room.cache) Send(peer.id, cached.event);
+  Log("connection " + std::to_string(peer.id) + " joined room \"" + room.name + "\" as actor " +
+      std::to_string(peer.actor));
+}
+
+void RoomServer::Leave(Peer& peer, bool notifyPeer) {
+  Room* room = RoomOf(peer);
+  if (!room) {
+    if (notifyPeer) Fail(peer, MsgType::LeaveRoom, ErrorCode::NotReady, "Not in a room");
+    return;
+  }
+  std::int32_t actor = peer.actor;
+  room->members.erase(actor);
+  peer.room = 0;
+  peer.actor = 0;
+  if (notifyPeer) {
+    Message left;
+    left.type = MsgType::LeftRoom;
+    Send(peer.id, left);
+  }
+  Log("actor " + std::to_string(actor) + " left room \"" + room->name + "\"");
+  if (room->members.empty()) {
+    Log("room \"" + room->name + "\" removed");
+    rooms_.erase(room->seq);
+    return;
+  }
+  if (room->cleanupCacheOnLeave) {
+    std::erase_if(room->cache, [&](const CachedEvent& e) { return e.owner == actor; });
+    std::erase_if(room->views, [&](const auto& v) { return v.second == actor; });
+    Message destroy;
+    destroy.type = MsgType::DestroyPlayerEvent;
+    destroy.actor = actor;
+    SendToRoom(*room, destroy);
+  }
+  // The new master is announced before the leave, so its leave handling already runs as master.
+  if (room->master == actor) {
+    room->master = room->members.begin()->first;
+    Message master;
+    master.type = MsgType::MasterChanged;
+    master.actor = room->master;
+    SendToRoom(*room, master);
+  }
+  Message leftEvent;
+  leftEvent.type = MsgType::PlayerLeft;
+  leftEvent.actor = actor;
+  SendToRoom(*room, leftEvent);
+}
+
+void RoomServer::HandleSetProperties(Peer& peer, Room& room, Message& m) {
+  Table* target = &room.props;
+  if (m.actor != 0) {
+    auto it = room.members.find(m.actor);
+    if (it == room.members.end()) {
+      Log("connection " + std::to_string(peer.id) + ": properties of unknown actor " +
+          std::to_string(m.actor) + " ignored");
+      return;
+    }
+    target = &it->second.props;
+  }
+  Table merged = *target;
+  merged.Merge(m.props);
+  if (merged.size() > settings_.decode.maxTableEntries) {
+    Log("connection " + std::to_string(peer.id) + ": property change over the table limit ignored");
+    return;
+  }
+  *target = std::move(merged);
+  Message event;
+  event.type = MsgType::PropertiesChanged;
+  event.actor = m.actor;
+  event.actor2 = peer.actor;
+  event.props = std::move(m.props);
+  SendToRoom(room, event);
+}
+
+void RoomServer::Cache(Room& room, Message event, std::int32_t owner, bool instantiation) {
+  if (room.cache.size() >= settings_.maxBufferedPerRoom) {
+    Log("room \"" + room.name + "\": buffer full, call not kept for late joiners");
+    return;
+  }
+  room.cache.push_back({std::move(event), owner, instantiation});
+}
+
+void RoomServer::HandleRpc(Peer& peer, Room& room, Message& m, std::int64_t nowMs) {
+  std::int64_t window = nowMs / 1000;
+  if (window != peer.rpcWindow) peer.rpcWindow = window, peer.rpcCount = 0;
+  ++peer.rpcCount;
+  if (peer.rpcCount > settings_.rpcDisconnectPerSecond) {
+    Close(peer, "far over the remote-call rate");
+    return;
+  }
+  if (peer.rpcCount > settings_.rpcPerSecond) {
+    if (peer.rpcCount == settings_.rpcPerSecond + 1)
+      Log("connection " + std::to_string(peer.id) + ": remote calls throttled");
+    return;
+  }
+  Message event;
+  event.type = MsgType::RpcEvent;
+  event.actor = peer.actor;
+  event.viewId = m.viewId;
+  event.name = std::move(m.name);
+  event.args = std::move(m.args);
+  event.time = ServerTime(nowMs);
+  switch (m.target) {
+    case RpcTarget::All:
+    case RpcTarget::Others:
+    case RpcTarget::AllBuffered:
+    case RpcTarget::OthersBuffered:
+      SendToRoom(room, event, peer.id);
+      break;
+    case RpcTarget::AllViaServer:
+    case RpcTarget::AllBufferedViaServer:
+      SendToRoom(room, event);
+      break;
+    case RpcTarget::MasterClient:
+      Send(room.members.at(room.master).peer, event);
+      break;
+    case RpcTarget::Player: {
+      auto it = room.members.find(m.actor);
+      if (it != room.members.end()) Send(it->second.peer, event);
+      break;
+    }
+  }
+  if (IsBuffered(m.target)) Cache(room, std::move(event), peer.actor, false);
+}
+
+void RoomServer::HandleInstantiate(Peer& peer, Room& room, Message& m, std::int64_t nowMs) {
+  // Instantiated ids are actor x 1000 + n: a client may only make ids of its own.
+  if (m.viewId / 1000 != peer.actor || m.viewId % 1000 == 0) {
+    Close(peer, "instantiation with view id " + std::to_string(m.viewId) + " not owned by actor " +
+                    std::to_string(peer.actor));
+    return;
+  }
+  if (room.views.count(m.viewId)) {
+    Log("connection " + std::to_string(peer.id) + ": view id " + std::to_string(m.viewId) +
+        " already in use");
+    return;
+  }
+  room.views[m.viewId] = peer.actor;
+  Message event;
+  event.type = MsgType::InstantiateEvent;
+  event.actor = peer.actor;
+  event.viewId = m.viewId;
+  event.name = std::move(m.name);
+  event.position = m.position;
+  event.rotation = m.rotation;
+  event.group = m.group;
+  event.time = ServerTime(nowMs);
+  SendToRoom(room, event, peer.id);
+  Cache(room, std::move(event), peer.actor, true);
+}
+
+void RoomServer::HandleDestroy(Peer& peer, Room& room, const Message& m) {
+  auto it = room.views.find(m.viewId);
+  if (it == room.views.end()) return;
+  if (it->second != peer.actor && peer.actor != room.master) {
+    Log("connection " + std::to_string(peer.id) + ": destroy of another member's view " +
+        std::to_string(m.viewId) + " ignored");
+    return;
+  }
+  room.views.erase(it);
+  std::erase_if(room.cache, [&](const CachedEvent& e) { return e.event.viewId == m.viewId; });
+  Message event;
+  event.type = MsgType::DestroyEvent;
+  event.viewId = m.viewId;
+  SendToRoom(room, event, peer.id);
+}
+
+void RoomServer::HandleDestroyPlayer(Peer& peer, Room& room, const Message& m) {
+  if (peer.actor != room.master && peer.actor != m.actor) {
+    Log("connection " + std::to_string(peer.id) +
+        ": destroy of a member's objects by a client that is not the master ignored");
+    return;
+  }
+  std::vector<std::int32_t> gone;
+  for (auto& [view, owner] : room.views)
+    if (owner == m.actor) gone.push_back(view);
+  for (auto view : gone) room.views.erase(view);
+  std::erase_if(room.cache, [&](const CachedEvent& e) {
+    return std::find(gone.begin(), gone.end(), e.event.viewId) != gone.end();
+  });
+  Message event;
+  event.type = MsgType::DestroyPlayerEvent;
+  event.actor = m.actor;
+  SendToRoom(room, event, peer.id);
+}
+
+void RoomServer::Send(PeerId id, const Message& m, bool reliable) {
+  auto& packets = (reliable ? reliableOut_ : unreliableOut_)[id];
+  std::vector<std::uint8_t> bytes;
+  EncodeMessage(m, bytes);
+  if (packets.empty() || packets.back().size() + bytes.size() > settings_.maxPacketBytes)
+    packets.emplace_back();
+  auto& packet = packets.back();
+  packet.insert(packet.end(), bytes.begin(), bytes.end());
+}
+
+void RoomServer::SendToRoom(Room& room, const Message& m, PeerId except, bool reliable) {
+  for (auto& [actor, member] : room.members)
+    if (member.peer != except) Send(member.peer, m, reliable);
+}
+
+void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
+  for (auto* queue : {&reliableOut_, &unreliableOut_}) {
+    for (auto& [peer, packets] : *queue)
+      for (auto& bytes : packets) out.push_back({peer, queue == &reliableOut_, std::move(bytes)});
+    queue->clear();
+  }
+}
+
+void RoomServer::TakeClosed(std::vector<PeerId>& out) {
+  out.insert(out.end(), closed_.begin(), closed_.end());
+  closed_.clear();
+}
+
+}  // namespace net
