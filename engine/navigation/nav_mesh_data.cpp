@@ -60,11 +60,17 @@ void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3&
 
 void NavGeometry::AddBox(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents,
                          int area) {
+  const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
+                           rotation * Vector3::forward()};
+  AddBox(center, axes, halfExtents, area);
+}
+
+void NavGeometry::AddBox(const Vector3& center, const Vector3 axes[3], const Vector3& halfExtents, int area) {
   Vector3 corner[8];
   for (int i = 0; i < 8; ++i) {
-    Vector3 local((i & 1) ? halfExtents.x : -halfExtents.x, (i & 2) ? halfExtents.y : -halfExtents.y,
-                  (i & 4) ? halfExtents.z : -halfExtents.z);
-    corner[i] = center + rotation * local;
+    corner[i] = center + axes[0] * ((i & 1) ? halfExtents.x : -halfExtents.x) +
+                axes[1] * ((i & 2) ? halfExtents.y : -halfExtents.y) +
+                axes[2] * ((i & 4) ? halfExtents.z : -halfExtents.z);
   }
   static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};

@@ -42,6 +42,8 @@ struct NavGeometry {
 
   void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int area);
   void AddBox(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents, int area);
+  // A box along three unit axes.
+  void AddBox(const Vector3& center, const Vector3 axes[3], const Vector3& halfExtents, int area);
   bool empty() const { return triangles.empty(); }
 };
 
