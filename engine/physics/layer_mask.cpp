@@ -25,13 +25,4 @@ std::string LayerMask::LayerToName(int layer) {
   return std::string(kLayerNames[layer]);
 }
 
-int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
-  int mask = 0;
-  for (std::string_view name : names) {
-    int layer = NameToLayer(name);
-    if (layer >= 0) mask |= 1 << layer;
-  }
-  return mask;
-}
-
 }  // namespace engine

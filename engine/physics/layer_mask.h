@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,8 +25,16 @@ struct LayerMask {
   static int NameToLayer(std::string_view name);
   // Name of a layer, empty for an unnamed or out-of-range layer.
   static std::string LayerToName(int layer);
-  // Mask of the named layers; unknown names add nothing.
-  static int GetMask(std::initializer_list<std::string_view> names);
+  // Mask of the named layers: GetMask("Default", "Player"). Unknown names add nothing.
+  template <class... Names>
+  static int GetMask(const Names&... names) {
+    return (0 | ... | BitOf(std::string_view(names)));
+  }
+  // The bit of a named layer, 0 for an unknown name.
+  static int BitOf(std::string_view name) {
+    int layer = NameToLayer(name);
+    return layer >= 0 ? 1 << layer : 0;
+  }
   static constexpr bool Contains(int mask, int layer) {
     return layer >= 0 && layer < kLayerCount && (mask & (1 << layer)) != 0;
   }
