@@ -180,6 +180,7 @@ void PhysicsWorld::Step(float dt) {
   Gather();
   std::unordered_map<const Rigidbody*, int> moverOf;
   movers_.clear();
+  moved_.clear();
   for (auto& [body, d] : moves) {
     moverOf[body] = static_cast<int>(movers_.size());
     movers_.push_back({body, {}});
@@ -223,6 +224,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
   if (mover.solids.empty()) {
     // Nothing solid to stop it (a body with only triggers): it goes where it is sent.
     t.SetPosition(t.position() + displacement);
+    moved_[&body] = displacement;
     return;
   }
 
@@ -292,10 +294,19 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
     }
   }
   t.SetPosition(t.position() + total);
+  moved_[&body] = total;
 }
 
 void PhysicsWorld::UpdateTriggers() {
   Gather();
+  for (Entry& e : entries_) {
+    if (e.body == nullptr || !e.collider->isTrigger || e.shape.kind != ShapeKind::Sphere) continue;
+    auto it = moved_.find(e.body);
+    if (it == moved_.end() || it->second.sqrMagnitude() < e.shape.radius * e.shape.radius * 0.25f) continue;
+    // A fast trigger sphere (a shell) touches whatever it swept past this step, not only where it ended.
+    e.shape = Shape::Capsule(e.shape.center - it->second, e.shape.center, e.shape.radius);
+    e.bounds = e.shape.Bounds();
+  }
   bounds_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) bounds_[i] = entries_[i].bounds;
   broadphase_.FindPairs(bounds_, pairs_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,8 @@ class PhysicsWorld {
   std::vector<std::vector<int>> neighbours_;
   std::vector<Mover> movers_;
   Broadphase broadphase_;
-  std::vector<Overlap> overlaps_;  // sorted by (a, b)
+  std::vector<Overlap> overlaps_;                        // sorted by (a, b)
+  std::unordered_map<const Rigidbody*, Vector3> moved_;  // how far each body went this step
 };
 
 }  // namespace engine

@@ -56,7 +56,9 @@ class NavMeshAgentTest : public testing::Test {
       world.Step(kDt);
       Vector3 now = agent->transform().position();
       // Never through the wall (x from -10 to 6, z from -0.5 to 0.5) or its agent-radius margin.
-      if (now.x < 6.0f) EXPECT_GT(std::fabs(now.z), 0.5f + 0.4f) << now;
+      if (now.x < 6.0f) {
+        EXPECT_GT(std::fabs(now.z), 0.5f + 0.4f) << now;
+      }
       still = (now - last).sqrMagnitude() < 1e-10f ? still + 1 : 0;
       last = now;
     }

@@ -106,6 +106,20 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitOncePerPairOnBothSides) {
   EXPECT_EQ(world.Get<PhysicsWorld>()->overlapCount(), 0u);
 }
 
+TEST_F(PhysicsWorldTest, FastTriggerShellReportsWhatItSweptPast) {
+  GameObject* wall = Make("wall", {5, 0, 0});
+  wall->AddComponent<BoxCollider>()->size = {0.2f, 2, 2};
+  Record(wall);
+  GameObject* shell = Ball("shell", {0, 0, 0}, true, 0.1f);
+  shell->GetComponent<SphereCollider>()->isTrigger = true;
+  auto* rb = shell->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->velocity = {200, 0, 0};  // 4 units a step: never inside the wall at the end of one
+  Steps(5);
+  EXPECT_GT(shell->transform().position().x, 15);  // a trigger is not stopped
+  EXPECT_EQ(log, (std::vector<std::string>{"wall+shell", "wall-shell"}));
+}
+
 TEST_F(PhysicsWorldTest, DisabledDeactivatedAndDestroyedCollidersEndTheirOverlaps) {
   GameObject* zone = Make("zone", {0, 0, 0});
   auto* trigger = zone->AddComponent<SphereCollider>();
