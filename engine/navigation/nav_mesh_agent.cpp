@@ -11,8 +11,10 @@ namespace {
 
 // Closer than this to a corner counts as being on it.
 constexpr float kCornerReached = 0.01f;
-// A transform that moved further than this between two steps was moved by something else.
-constexpr float kMovedElsewhere = 1e-3f;
+// A transform that moved between two steps was moved by something else: a nudge (a body resting on the floor,
+// a network correction) only moves the agent's footing; a jump (a respawn) also plans the path again.
+constexpr float kNudged = 1e-3f;
+constexpr float kJumped = 0.25f;
 
 }  // namespace
 
@@ -122,8 +124,7 @@ void NavMeshAgent::Advance(const NavMeshData& mesh, float dt) {
   if (poly_ == 0 || meshVersion_ != navigation_->meshVersion()) {
     if (!PlaceOnMesh(mesh)) return;
     if (wantsPath_) Plan(mesh);
-  } else if ((transform().position() - lastPosition_).sqrMagnitude() > kMovedElsewhere * kMovedElsewhere) {
-    // Moved by something else (a respawn, a state from the network): go on from where it stands now.
+  } else if (float moved = Vector3::Distance(transform().position(), lastPosition_); moved > kNudged) {
     Vector3 nearest;
     NavPolyRef poly = mesh.FindNearestPoly(transform().position(), areaMask, &nearest);
     lastPosition_ = transform().position();
@@ -132,7 +133,7 @@ void NavMeshAgent::Advance(const NavMeshData& mesh, float dt) {
       return;
     }
     poly_ = poly;
-    if (wantsPath_) Plan(mesh);
+    if (moved > kJumped && wantsPath_) Plan(mesh);
   }
   if (!hasPath_ || isStopped) return;
 
