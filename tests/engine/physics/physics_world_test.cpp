@@ -301,6 +301,35 @@ TEST_F(PhysicsWorldTest, OverlapSphereReportsInCreationOrder) {
             (std::vector<std::string>{"t0", "t1", "late"}));
 }
 
+TEST_F(PhysicsWorldTest, CollidersTurnAndScaleWithTheirObjects) {
+  GameObject* bar = Make("bar", {0, 0, 0});
+  bar->AddComponent<BoxCollider>()->size = {4, 1, 0.2f};
+  bar->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // now long along z
+  GameObject* parent = Make("parent", {10, 0, 0});
+  parent->transform().SetLocalScale({2, 2, 2});
+  GameObject* ball = world.CreateGameObject("ball", &parent->transform());
+  ball->AddComponent<SphereCollider>()->center = {1, 0, 0};  // offset scales too: centre at x = 12
+  GameObject* pipe = Make("pipe", {0, 0, 10});
+  auto* capsule = pipe->AddComponent<CapsuleCollider>();
+  capsule->direction = CapsuleCollider::kX;
+  capsule->height = 4;
+
+  auto hits = [](const Vector3& p) {
+    std::vector<std::string> out;
+    for (Collider* c : Physics::OverlapSphere(p, 0.05f)) out.push_back(c->gameObject().name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(hits({0, 0, 1.8f}), Names{"bar"});
+  EXPECT_EQ(hits({1.8f, 0, 0}), Names{});
+  EXPECT_EQ(hits({12.9f, 0, 0}), Names{"ball"});  // radius 0.5 scaled to 1
+  EXPECT_EQ(hits({11, 0, 0}), Names{"ball"});
+  EXPECT_EQ(hits({10.5f, 0, 0}), Names{});
+  EXPECT_EQ(hits({1.9f, 0, 10}), Names{"pipe"});
+  EXPECT_EQ(hits({0, 0.9f, 10}), Names{"pipe"});
+  EXPECT_EQ(hits({0, 1.1f, 10}), Names{});
+}
+
 TEST_F(PhysicsWorldTest, LinecastAndRaycastAllHonourTheirMasks) {
   GameObject* shooter = Ball("shooter", {0, 0, 0}, true);
   GameObject* glass = Make("glass", {3, 0, 0});
