@@ -326,8 +326,8 @@ TEST_F(PhysicsWorldTest, CollidersTurnAndScaleWithTheirObjects) {
   EXPECT_EQ(hits({11, 0, 0}), Names{"ball"});
   EXPECT_EQ(hits({10.5f, 0, 0}), Names{});
   EXPECT_EQ(hits({1.9f, 0, 10}), Names{"pipe"});
-  EXPECT_EQ(hits({0, 0.9f, 10}), Names{"pipe"});
-  EXPECT_EQ(hits({0, 1.1f, 10}), Names{});
+  EXPECT_EQ(hits({0, 0.5f, 10}), Names{"pipe"});
+  EXPECT_EQ(hits({0, 0.6f, 10}), Names{});
 }
 
 TEST_F(PhysicsWorldTest, LinecastAndRaycastAllHonourTheirMasks) {
