@@ -140,19 +140,21 @@ void NavMeshAgent::Advance(const NavMeshData& mesh, float dt) {
   const Vector3 start = transform().position();
   float budget = std::min(speed * dt, remainingDistance() - stoppingDistance);
   Vector3 at = start;
-  while (budget > 1e-6f && nextCorner_ < corners_.size()) {
+  // Each pass either reaches the next corner or ends the step, so the walk always ends.
+  while (budget > 1e-5f && nextCorner_ < corners_.size()) {
     const Vector3 corner = corners_[nextCorner_];
-    Vector3 to = corner - at;
-    float gap = to.magnitude();
-    Vector3 goal = gap <= budget ? corner : at + to * (budget / gap);
-    Vector3 reached = mesh.MoveAlongSurface(poly_, at, goal, areaMask);
+    const Vector3 to = corner - at;
+    const float gap = to.magnitude();
+    const bool toCorner = gap <= budget;
+    const Vector3 goal = toCorner ? corner : at + to * (budget / gap);
+    const Vector3 reached = mesh.MoveAlongSurface(poly_, at, goal, areaMask);
     budget -= Vector3::Distance(at, reached);
     at = reached;
-    if (Vector3::Distance(at, corner) <= kCornerReached) {
+    if (toCorner && Vector3::Distance(at, corner) <= kCornerReached) {
       ++nextCorner_;
-    } else if (Vector3::Distance(at, goal) > kCornerReached) {
-      break;  // a wall stopped it short; it tries again from there next step
+      continue;
     }
+    break;  // the step's distance is used up, or a wall stopped it short and it goes on from there next step
   }
   if (updatePosition) transform().SetPosition(at);
   lastPosition_ = transform().position();

@@ -124,6 +124,9 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+  // Recast rounds surface heights up to the next cell; starting the grid just under a cell boundary keeps
+  // surfaces at whole cells from the bottom (most map floors) at their true height instead of a cell above.
+  cfg.bmin[1] -= cfg.ch * 0.99f;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

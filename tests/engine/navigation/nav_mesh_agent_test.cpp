@@ -75,7 +75,7 @@ TEST_F(NavMeshAgentTest, ReachesAGoalBehindTheWall) {
   EXPECT_TRUE(agent->hasPath());
   EXPECT_GT(agent->remainingDistance(), 20.0f);  // round the wall's end, not straight through
   RunUntilSettled(agent);
-  EXPECT_LT(Vector3::Distance(agent->transform().position(), {-5, 0, 5}), 0.1f);
+  EXPECT_LT(Vector3::Distance(agent->transform().position(), {-5, 0, 5}), 0.05f);  // on the floor's top too
   EXPECT_FALSE(agent->hasPath());
   EXPECT_EQ(agent->remainingDistance(), 0.0f);
   EXPECT_EQ(agent->velocity(), Vector3::zero());
