@@ -33,13 +33,18 @@ void BM_NavigationStep(benchmark::State& state) {
     agents.push_back(agent);
   }
   NavigationWorld& navigation = NavigationWorld::Of(world);
+  double travelled = 0;
   for (auto _ : state) {
     for (NavMeshAgent* agent : agents) {
-      if (!agent->hasPath())
+      if (!agent->hasPath() || agent->remainingDistance() < 0.1f)
         agent->SetDestination({random.NextRange(-28.0f, 28.0f), 0, random.NextRange(-28.0f, 28.0f)});
     }
     navigation.Step(0.02f);
+    for (NavMeshAgent* agent : agents) travelled += agent->velocity().magnitude() * 0.02f;
   }
+  // Shows the agents really walk: about 8 agents x 8 units a second x 0.02 s a step.
+  state.counters["distance_per_step"] =
+      benchmark::Counter(travelled / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_NavigationStep)->Unit(benchmark::kMicrosecond);
 
