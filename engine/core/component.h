@@ -128,7 +128,8 @@ class Component : public Object {
   // Runs this component's handler of that name, if any; returns whether one ran.
   bool ReceiveMessage(std::string_view name, const std::any* argument = nullptr);
 
-  // Calls the named handler of this component after `delay` seconds of scene time (then every `rate` seconds).
+  // Calls the named handler of this component after `delay` seconds of scene time (then every `rate`
+  // seconds).
   void Invoke(std::string name, float delay);
   void InvokeRepeating(std::string name, float delay, float rate);
   void CancelInvoke();
@@ -168,11 +169,13 @@ class Component : public Object {
   bool live_ = false;        // OnEnabled has run and OnDisabled has not
   bool started_ = false;     // OnFirstFrame has run
   bool destroying_ = false;  // marked for the end-of-frame sweep
+  bool swept_ = false;       // OnDisabled / OnDestroyed have run for its destruction
   std::vector<MessageHandler> handlers_;
 };
 
 // Base for components that can be copied by Object::Instantiate: copy-constructs the derived type.
-// `class Bullet : public engine::ComponentOf<Bullet>`; `class PlayerBot : public engine::ComponentOf<PlayerBot, Player>`.
+// `class Bullet : public engine::ComponentOf<Bullet>`; `class PlayerBot : public
+// engine::ComponentOf<PlayerBot, Player>`.
 template <class D, class Base = Component>
 class ComponentOf : public Base {
  public:
