@@ -187,6 +187,10 @@ struct SpeedCase {
   float speed;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+  *os << c.shape << " at " << c.speed;
+}
+
 class PassThroughTest : public PhysicsWorldTest, public testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(PassThroughTest, FastBodyStopsAtAThinWall) {

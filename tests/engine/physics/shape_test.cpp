@@ -16,6 +16,10 @@ struct PenetrationCase {
   float depth;
 };
 
+void PrintTo(const PenetrationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PenetrationTest : public testing::TestWithParam<PenetrationCase> {};
 
 TEST_P(PenetrationTest, PushesOutAlongTheShallowestWay) {
