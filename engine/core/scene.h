@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// A loaded scene as game code sees it: its name and build index. Compares by identity (each load is a new one).
+struct Scene {
+  int handle = 0;
+  std::string name;
+  int buildIndex = -1;
+
+  bool IsValid() const { return handle != 0; }
+  friend bool operator==(const Scene& a, const Scene& b) { return a.handle == b.handle; }
+};
+
+}  // namespace engine
