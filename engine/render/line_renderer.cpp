@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
 namespace engine {
