@@ -34,9 +34,10 @@ class ScriptedSource : public InputSource {
 
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() : scope_(world_), input_(InputState::Of(world_)) {}
+  // One physics step per frame, exactly.
+  InputTest() : scope_(world_), input_(InputState::Of(world_)) { world_.time().SetFixedDeltaTime(0.125f); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_.Step(0.02f);
+    for (int i = 0; i < n; ++i) world_.Step(0.125f);
   }
 
   World world_;

@@ -49,12 +49,16 @@ TEST_F(RenderStateTest, MaterialOfARendererIsItsOwnCopy) {
   auto shared = std::make_shared<Material>("Tank", Color::white());
   GameObject* a = world_.CreateGameObject("A");
   auto* ra = a->AddComponent<MeshRenderer>(shared);
+  GameObject* c = Object::Instantiate(a);
+  ra->material()->color = Color::red();
+  EXPECT_EQ(shared->color, Color::white());
+  EXPECT_EQ(c->GetComponent<MeshRenderer>()->material()->color, Color::white());
+  // A copy made after the tint starts from it, then goes its own way.
   GameObject* b = Object::Instantiate(a);
   auto* rb = b->GetComponent<MeshRenderer>();
-  ra->material()->color = Color::red();
-  EXPECT_EQ(rb->material()->color, Color::white());
-  EXPECT_EQ(shared->color, Color::white());
-  EXPECT_EQ(rb->sharedMaterial()->color, Color::white());
+  EXPECT_EQ(rb->material()->color, Color::red());
+  ra->material()->color = Color::blue();
+  EXPECT_EQ(rb->material()->color, Color::red());
   ra->material()->SetTextureOffset("_MainTex", {0.5f, 0});
   EXPECT_EQ(ra->material()->mainTextureOffset, Vector2(0.5f, 0));
   auto icon = Texture::Make("grade3");
