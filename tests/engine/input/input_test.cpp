@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
+#include "engine/input/scripted_input.h"
 
 namespace engine {
 namespace {
@@ -135,6 +136,26 @@ TEST_F(InputTest, PointerOnTheStickGivesDirectionWithDeadZone) {
   EXPECT_EQ(floating->Direction(), Vector2(0, 0.5f));
   floating->axisOptions = Joystick::AxisOptions::Horizontal;
   EXPECT_EQ(floating->Direction(), Vector2::zero());
+}
+
+TEST_F(InputTest, ScriptedInputRunsEachStepOnceAtItsTime) {
+  auto script = std::make_unique<ScriptedInput>();
+  ScriptedInput* s = script.get();
+  s->TapKey(0.5f, KeyCode::P).Stick(0.25f, "Fire", {0, 1}).Stick(0.75f, "Fire", {0, 0});
+  input_.SetSource(std::move(script));
+  Frames(2);
+  EXPECT_EQ(input_.Stick("Fire"), Vector2::zero());
+  Frames(1);  // 0.25 s after the first poll
+  EXPECT_EQ(input_.Stick("Fire"), Vector2(0, 1));
+  Frames(2);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::P));
+  Frames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::P));
+  EXPECT_EQ(input_.Stick("Fire"), Vector2(0, 1));
+  EXPECT_FALSE(s->finished());
+  Frames(1);
+  EXPECT_EQ(input_.Stick("Fire"), Vector2::zero());
+  EXPECT_TRUE(s->finished());
 }
 
 }  // namespace
