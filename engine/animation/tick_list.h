@@ -1,19 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "engine/core/ref.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
 // Components that an engine system advances every frame, in the order they registered. Entries are weak, so a
 // destroyed component simply drops out; the list is compacted after each walk, never during one, and entries
-// added while walking wait for the next walk.
+// added while walking wait for the next walk. (Plain slot checks rather than Ref, so that copying objects
+// never re-points an entry at a copy.)
 template <class T>
 class TickList {
  public:
-  void Add(T& item) { items_.push_back(Ref<T>(&item)); }
+  void Add(T& item) {
+    const Object& o = item;
+    items_.push_back({&item, o.slot(), o.generation()});
+  }
 
   template <class Fn>
   void ForEach(Fn&& fn) {
@@ -21,13 +26,21 @@ class TickList {
     for (std::size_t i = 0; i < count; ++i) {
       if (T* item = items_[i].get()) fn(*item);
     }
-    std::erase_if(items_, [](const Ref<T>& r) { return r.get() == nullptr; });
+    std::erase_if(items_, [](const Entry& e) { return e.get() == nullptr; });
   }
 
   std::size_t size() const { return items_.size(); }
 
  private:
-  std::vector<Ref<T>> items_;
+  struct Entry {
+    T* item;
+    const detail::ObjectSlot* slot;
+    std::uint32_t generation;
+    T* get() const {
+      return slot != nullptr && slot->generation.load(std::memory_order_relaxed) == generation ? item : nullptr;
+    }
+  };
+  std::vector<Entry> items_;
 };
 
 }  // namespace engine
