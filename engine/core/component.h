@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -128,7 +129,8 @@ class Component : public Object {
   // Runs this component's handler of that name, if any; returns whether one ran.
   bool ReceiveMessage(std::string_view name, const std::any* argument = nullptr);
 
-  // Calls the named handler of this component after `delay` seconds of scene time (then every `rate` seconds).
+  // Calls the named handler of this component after `delay` seconds of scene time (then every `rate`
+  // seconds).
   void Invoke(std::string name, float delay);
   void InvokeRepeating(std::string name, float delay, float rate);
   void CancelInvoke();
@@ -153,6 +155,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend void detail::ReportException(World&, const char*, const Component*);
   using HandlerFn = std::function<bool(Component&, const std::any*)>;
   struct MessageHandler {
     std::string name;
@@ -168,11 +171,13 @@ class Component : public Object {
   bool live_ = false;        // OnEnabled has run and OnDisabled has not
   bool started_ = false;     // OnFirstFrame has run
   bool destroying_ = false;  // marked for the end-of-frame sweep
+  bool swept_ = false;       // OnDisabled / OnDestroyed have run for its destruction
   std::vector<MessageHandler> handlers_;
 };
 
 // Base for components that can be copied by Object::Instantiate: copy-constructs the derived type.
-// `class Bullet : public engine::ComponentOf<Bullet>`; `class PlayerBot : public engine::ComponentOf<PlayerBot, Player>`.
+// `class Bullet : public engine::ComponentOf<Bullet>`; `class PlayerBot : public
+// engine::ComponentOf<PlayerBot, Player>`.
 template <class D, class Base = Component>
 class ComponentOf : public Base {
  public:

@@ -17,8 +17,9 @@ namespace engine {
 
 class World;
 
-// An object of a scene: name, tag, layer, active flag, a Transform and its components. Made with Create (or by
-// Instantiate, or a scene or template builder) and owned by its world; Destroy removes it at the end of a frame.
+// An object of a scene: name, tag, layer, active flag, a Transform and its components. Made with Create (or
+// by Instantiate, or a scene or template builder) and owned by its world; Destroy removes it at the end of a
+// frame.
 class GameObject : public Object {
  public:
   // Creates an active object in the active scene, or under `parent` (at the parent's origin).
@@ -71,7 +72,8 @@ class GameObject : public Object {
   Component* GetComponentAt(std::size_t i) const { return components_[i].get(); }
 
   // Named messages to this object's components (SendMessage) or also to its descendants' (BroadcastMessage).
-  // Inactive objects get nothing; disabled components still receive. A component without a handler ignores it.
+  // Inactive objects get nothing; disabled components still receive. A component without a handler ignores
+  // it.
   void SendMessage(std::string_view message) const { Deliver(message, nullptr, false); }
   template <class A>
   void SendMessage(std::string_view message, A&& argument) const {
@@ -121,6 +123,7 @@ class GameObject : public Object {
   bool live_ = false;        // cached activeInHierarchy
   bool awake_ = false;       // hooks may run (false while a builder is still filling the object in)
   bool destroying_ = false;  // marked for the end-of-frame sweep
+  bool swept_ = false;       // its components have had their last hooks
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -57,19 +58,11 @@ void ReleaseSlot(ObjectSlot* slot) {
   t.freeList = slot;
 }
 
-class CloneMap {
- public:
-  std::unordered_map<const Object*, Object*> copies;
-  struct NotedRef {
-    void* ref;
-    RefRemapFn remap;
-  };
-  std::vector<NotedRef> refs;
-};
-
 thread_local CloneMap* tCloneInProgress = nullptr;
 
-void NoteClonedRef(void* ref, RefRemapFn remap) { tCloneInProgress->refs.push_back({ref, remap}); }
+void NoteClonedRef(void* ref, RefRemapFn remap) {
+  tCloneInProgress->refs.push_back({ref, remap});
+}
 
 void ForgetClonedRef(void* ref) {
   auto& refs = tCloneInProgress->refs;
@@ -90,7 +83,7 @@ void VisitComponents(bool includeInactive, ComponentVisitor visitor, void* conte
   World& world = World::Current();
   for (std::size_t i = 0; i < world.objects_.size(); ++i) {
     GameObject* go = world.objects_[i].get();
-    if (go->destroying_ || !world.SceneIsLive(go->sceneHandle_)) continue;
+    if (!world.IsLoadedObject(*go)) continue;
     if (!includeInactive && !go->activeInHierarchy()) continue;
     for (std::size_t j = 0; j < go->componentCount(); ++j) {
       Component* c = go->GetComponentAt(j);
@@ -103,7 +96,9 @@ void VisitComponents(bool includeInactive, ComponentVisitor visitor, void* conte
 
 }  // namespace detail
 
-Object::Object() { slot_ = detail::AcquireSlot(generation_); }
+Object::Object() {
+  slot_ = detail::AcquireSlot(generation_);
+}
 
 Object::Object(const Object&) : Object() {}
 
@@ -142,8 +137,8 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
   return World::Current().Instantiate(*original, parent);
 }
 
-GameObject* Object::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                                Transform* parent) {
+GameObject* Object::Instantiate(const GameObject* original, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
   if (original == nullptr) return nullptr;
   return World::Current().Instantiate(*original, parent, &position, &rotation);
 }

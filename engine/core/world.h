@@ -12,11 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/guard.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/random.h"
 #include "engine/math/vector2.h"
 #include "engine/platform/device.h"
@@ -64,8 +68,8 @@ class World {
   //     fixed-step systems (physics, triggers), then routines waiting for the physics step;
   //  4. BeforeUpdate systems; OnUpdate of all; routines due (next frame, timed waits, WaitUntil, yields);
   //     invokes due; AfterUpdate systems (animation); OnLateUpdate of all; AfterLateUpdate systems;
-  //  5. end of frame: routines waiting for it; EndOfFrame systems; due delayed destroys; the sweep of destroyed
-  //     objects and components (OnDisabled, OnDestroyed, removed); a pending scene load.
+  //  5. end of frame: routines waiting for it; EndOfFrame systems; due delayed destroys; the sweep of
+  //     destroyed objects and components (OnDisabled, OnDestroyed, removed); a pending scene load.
   // Objects run in creation order and their components in the order they were added. A component runs
   // OnUpdate, OnPhysicsStep and OnLateUpdate only after its OnFirstFrame, so objects created during a frame
   // start on the next one. Nothing is removed from a list while it is being walked.
@@ -149,7 +153,8 @@ class World {
    private:
     World& world_;
   };
-  // Deep copy (see Object::Instantiate); placed before the copies wake when a position and rotation are given.
+  // Deep copy (see Object::Instantiate); placed before the copies wake when a position and rotation are
+  // given.
   GameObject* Instantiate(const GameObject& original, Transform* parent, const Vector3* position = nullptr,
                           const Quaternion* rotation = nullptr);
   void Destroy(GameObject& object, float delay);
@@ -246,6 +251,13 @@ class World {
   void CancelInvokes(const Component& target, std::string_view name, bool all);
   bool HasInvoke(const Component& target, std::string_view name, bool any) const;
   void DestroyAllObjects();
+  // In a loaded scene (not the templates) and not marked for destruction.
+  bool IsLoadedObject(const GameObject& object) const;
+  bool IsTemplateScene(int handle) const { return handle == templateScene_; }
+  GameObject* CopyNode(const GameObject& original, Transform* parent, int sceneHandle, detail::CloneMap& map);
+  void MarkSubtree(GameObject& object);
+  void FinishComponent(Component& component);
+  void CompactSystems();
 
   WorldConfig config_;
   Log log_;
@@ -265,6 +277,9 @@ class World {
   int templateScene_ = 0;
   int nextSceneHandle_ = 1;
   int batchDepth_ = 0;
+  int creationScene_ = 0;  // when set, objects made without a parent go there (template builds)
+  int systemsWalking_ = 0;
+  bool systemsRemoved_ = false;
   std::vector<GameObject*> batch_;
   bool firstFramePending_ = false;
   bool destroyPending_ = false;
@@ -272,6 +287,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<InvokeEntry> invokes_;
   std::vector<System> systems_;
+  std::vector<System> addedSystems_;  // added while systems_ is walked; joined after the walk
   int nextSystemId_ = 1;
 
   std::mutex postMutex_;
@@ -307,17 +323,14 @@ class WorldStatic {
   decltype(auto) operator->() const {
     if constexpr (std::is_pointer_v<T>) {
       return get();
-    } else if constexpr (requires(T& t) { t.operator->(); }) {
+    } else if constexpr (requires(T & t) { t.operator->(); }) {
       return get().operator->();
     } else {
       return &get();
     }
   }
-  explicit operator bool() const
-    requires requires(T& t) { static_cast<bool>(t); }
-  {
-    return static_cast<bool>(get());
-  }
+  explicit operator bool() const requires requires(T& t) { static_cast<bool>(t); }
+  { return static_cast<bool>(get()); }
 
  private:
   struct Box : World::StaticBox {

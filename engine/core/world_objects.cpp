@@ -1,0 +1,329 @@
+// The world's object lifecycle: creation batches, destruction and the end-of-frame sweep, deep copies,
+// persistent objects and invokes. Activation and deactivation live in game_object.cpp.
+#include <algorithm>
+
+#include "engine/core/clone_map.h"
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+// Time tolerance for deadlines kept in double against float-summed frame times.
+constexpr double kDueTolerance = 1e-6;
+}  // namespace
+
+GameObject* World::NewObject(std::string name, int sceneHandle) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), sceneHandle)));
+  return objects_.back().get();
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  if (parent != nullptr && &parent->gameObject().world() != this) {
+    log_.Error("CreateGameObject: the parent belongs to another world");
+    parent = nullptr;
+  }
+  int scene = parent != nullptr ? parent->gameObject().sceneHandle_
+                                : (creationScene_ != 0 ? creationScene_ : activeScene_);
+  GameObject* go = NewObject(std::move(name), scene);
+  if (parent != nullptr) {
+    go->transform_.parent_ = parent;
+    parent->children_.push_back(&go->transform_);
+  }
+  if (batchDepth_ > 0) {
+    batch_.push_back(go);
+  } else if (!IsTemplateScene(scene)) {
+    Wake(*go);
+  }
+  return go;
+}
+
+void World::BeginCreationBatch() {
+  ++batchDepth_;
+}
+
+void World::EndCreationBatch() {
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ > 0) return;
+  std::vector<GameObject*> woken;
+  woken.swap(batch_);
+  // All awake first, then activated in creation order: a parent's activation reaches its children, so
+  // parents run their hooks before their children.
+  for (GameObject* go : woken) {
+    if (!IsTemplateScene(go->sceneHandle_)) go->awake_ = true;
+  }
+  for (GameObject* go : woken) {
+    if (go->awake_ && !go->destroying_) Refresh(*go);
+  }
+}
+
+void World::Wake(GameObject& object) {
+  object.awake_ = true;
+  Refresh(object);
+}
+
+void World::Destroy(GameObject& object, float delay) {
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back(
+        {&object, object.slot(), object.generation(), false, clock_.frameTimeExact() + delay});
+    return;
+  }
+  MarkDestroyed(object);
+}
+
+void World::Destroy(Component& component, float delay) {
+  if (&component == &component.gameObject().transform()) {
+    log_.Error("Destroy: a Transform goes only with its object (" + component.name() + ")");
+    return;
+  }
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back(
+        {&component, component.slot(), component.generation(), true, clock_.frameTimeExact() + delay});
+    return;
+  }
+  if (component.destroying_) return;
+  component.destroying_ = true;
+  destroyPending_ = true;
+}
+
+void World::MarkDestroyed(GameObject& object) {
+  if (object.destroying_) return;
+  MarkSubtree(object);
+  destroyPending_ = true;
+}
+
+void World::MarkSubtree(GameObject& object) {
+  object.destroying_ = true;
+  for (Transform* child : object.transform_.children_) MarkSubtree(child->gameObject());
+}
+
+void World::RunDelayedDestroys() {
+  if (delayedDestroys_.empty()) return;
+  double now = clock_.frameTimeExact() + kDueTolerance;
+  // Destroy() may append while due entries are handled; indexes stay valid.
+  for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
+    DelayedDestroy d = delayedDestroys_[i];
+    if (d.target == nullptr || d.due > now) continue;
+    delayedDestroys_[i].target = nullptr;
+    if (d.slot->generation.load(std::memory_order_relaxed) != d.generation) continue;  // gone already
+    if (d.isComponent) {
+      Destroy(*static_cast<Component*>(d.target), 0.0f);
+    } else {
+      MarkDestroyed(*static_cast<GameObject*>(d.target));
+    }
+  }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.target == nullptr; });
+}
+
+void World::FinishComponent(Component& c) {
+  if (c.swept_) return;
+  c.swept_ = true;
+  routines_.StopOwnedBy(&c);
+  CancelInvokes(c, {}, true);
+  if (c.live_) {
+    c.live_ = false;
+    detail::Guarded(*this, "OnDisabled", &c, [&c] { c.OnDisabled(); });
+  }
+}
+
+void World::Sweep() {
+  if (!destroyPending_) return;
+  // Hooks of the dying may destroy more; those join the same sweep.
+  constexpr int kMaxRounds = 16;
+  for (int round = 0; destroyPending_ && round < kMaxRounds; ++round) {
+    destroyPending_ = false;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* go = objects_[i].get();
+      if (go->destroying_) {
+        for (Transform* child : go->transform_.children_) MarkSubtree(child->gameObject());
+      }
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* go = objects_[i].get();
+      if (go->destroying_ && !go->swept_) {
+        go->swept_ = true;
+        go->live_ = false;
+        go->transform_.live_ = false;
+        for (std::size_t j = 0; j < go->components_.size(); ++j) FinishComponent(*go->components_[j]);
+        for (std::size_t j = 0; j < go->components_.size(); ++j) {
+          Component* c = go->components_[j].get();
+          if (c->created_) {
+            c->created_ = false;
+            detail::Guarded(*this, "OnDestroyed", c, [c] { c->OnDestroyed(); });
+          }
+        }
+      } else if (!go->destroying_) {
+        for (std::size_t j = 0; j < go->components_.size(); ++j) {
+          Component* c = go->components_[j].get();
+          if (!c->destroying_ || c->swept_) continue;
+          FinishComponent(*c);
+          if (c->created_) {
+            c->created_ = false;
+            detail::Guarded(*this, "OnDestroyed", c, [c] { c->OnDestroyed(); });
+          }
+        }
+      }
+    }
+  }
+
+  // Removal: nothing walks the lists now.
+  for (auto& owned : objects_) {
+    GameObject* go = owned.get();
+    if (go->destroying_) {
+      Transform* parent = go->transform_.parent_;
+      if (parent != nullptr && !parent->gameObject().destroying_)
+        std::erase(parent->children_, &go->transform_);
+    } else {
+      std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+    }
+  }
+  std::vector<std::unique_ptr<GameObject>> dead;
+  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
+                                    [](const std::unique_ptr<GameObject>& go) { return !go->destroying_; });
+  for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
+  objects_.erase(keep, objects_.end());
+  std::erase_if(batch_, [](GameObject* go) { return go->destroying_; });
+  // Freed only now, so every weak reference reads empty from here on.
+  dead.clear();
+}
+
+void World::DestroyAllObjects() {
+  for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+    for (auto& go : objects_) MarkDestroyed(*go);
+    Sweep();
+  }
+  objects_.clear();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  Transform& root = *object.transform_.root();
+  struct Mover {
+    static void Move(GameObject& go, int scene) {
+      go.sceneHandle_ = scene;
+      for (Transform* child : go.transform_.children_) Move(child->gameObject(), scene);
+    }
+  };
+  if (IsTemplateScene(root.gameObject().sceneHandle_)) {
+    log_.Warning("DontDestroyOnLoad: " + object.name + " is a template");
+    return;
+  }
+  Mover::Move(root.gameObject(), persistentScene_);
+}
+
+GameObject* World::CopyNode(const GameObject& original, Transform* parent, int sceneHandle,
+                            detail::CloneMap& map) {
+  GameObject* copy = NewObject(original.name, sceneHandle);
+  batch_.push_back(copy);
+  copy->layer = original.layer;
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->transform_.CopyPlacement(original.transform_);
+  if (parent != nullptr) {
+    copy->transform_.parent_ = parent;
+    parent->children_.push_back(&copy->transform_);
+  }
+  map.copies[&original] = copy;
+  map.copies[&original.transform_] = &copy->transform_;
+  for (const auto& c : original.components_) {
+    if (c->destroying_) continue;
+    std::unique_ptr<Component> clone = c->Clone();
+    if (!clone) {
+      log_.Warning("Instantiate: a component of " + original.name + " cannot be copied and is left out");
+      continue;
+    }
+    map.copies[c.get()] = clone.get();
+    copy->Attach(std::move(clone));
+  }
+  for (Transform* child : original.transform_.children_) {
+    if (!child->gameObject().destroying_) CopyNode(child->gameObject(), &copy->transform_, sceneHandle, map);
+  }
+  return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
+                               const Quaternion* rotation) {
+  if (parent != nullptr && &parent->gameObject().world() != this) {
+    log_.Error("Instantiate: the parent belongs to another world");
+    parent = nullptr;
+  }
+  CreationBatch batch(*this);
+  int scene = parent != nullptr ? parent->gameObject().sceneHandle_
+                                : (creationScene_ != 0 ? creationScene_ : activeScene_);
+  detail::CloneMap map;
+  GameObject* copy;
+  {
+    detail::CloneScope cloning(map);
+    copy = CopyNode(original, parent, scene, map);
+    cloning.Remap();
+  }
+  Transform& t = copy->transform_;
+  if (position != nullptr) t.SetPosition(*position);
+  if (rotation != nullptr) t.SetRotation(*rotation);
+  if (position == nullptr && rotation == nullptr && parent == nullptr &&
+      original.transform_.parent_ != nullptr) {
+    // A copy made at the root keeps the original's place in the world.
+    t.SetPosition(original.transform_.position());
+    t.SetRotation(original.transform_.rotation());
+  }
+  return copy;
+}
+
+// Invokes.
+
+void World::AddInvoke(Component& target, std::string name, float delay, float rate) {
+  invokes_.push_back({&target, target.slot(), target.generation(), std::move(name),
+                      clock_.frameTimeExact() + std::max(0.0f, delay), rate, false});
+}
+
+void World::CancelInvokes(const Component& target, std::string_view name, bool all) {
+  for (auto& e : invokes_) {
+    if (e.target == &target && (all || e.name == name)) e.cancelled = true;
+  }
+}
+
+bool World::HasInvoke(const Component& target, std::string_view name, bool any) const {
+  for (const auto& e : invokes_) {
+    if (!e.cancelled && e.target == &target && (any || e.name == name)) return true;
+  }
+  return false;
+}
+
+void World::RunInvokes() {
+  if (invokes_.empty()) return;
+  double now = clock_.frameTimeExact() + kDueTolerance;
+  std::size_t count = invokes_.size();  // invokes made by the handlers start being checked next frame
+  bool anyCancelled = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    InvokeEntry& e = invokes_[i];
+    if (e.cancelled) {
+      anyCancelled = true;
+      continue;
+    }
+    if (e.slot->generation.load(std::memory_order_relaxed) != e.generation || e.target->destroyed()) {
+      e.cancelled = true;
+      anyCancelled = true;
+      continue;
+    }
+    if (e.due > now) continue;
+    Component* target = e.target;
+    if (e.rate > 0.0f) {
+      e.due += e.rate;
+    } else {
+      e.cancelled = true;
+      anyCancelled = true;
+    }
+    // The handler may append invokes, moving the entries; copy what is needed first.
+    std::string name = invokes_[i].name;
+    if (!target->HandlesMessage(name)) {
+      log_.Warning("Invoke: " + target->name() + " has no handler named " + name);
+      invokes_[i].cancelled = true;
+      anyCancelled = true;
+      continue;
+    }
+    target->ReceiveMessage(name);
+  }
+  if (anyCancelled) std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+}  // namespace engine
