@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.Stop();
   });
+  if (bind != "127.0.0.1" && bind != "::1" && bind != "localhost") {
+    std::fprintf(stderr,
+                 "brontel-backend: warning: plain HTTP on %s; passwords and session tokens cross the network "
+                 "unencrypted\n",
+                 bind.c_str());
+  }
   std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound, db.c_str());
   std::fflush(stdout);
   const bool ok = server.Listen();

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/world.h"
 #include "services/backend/api_router.h"
+#include "services/backend/backend_client.h"
 #include "services/backend/embedded_transport.h"
 #include "services/backend/http_server.h"
 #include "services/backend/http_transport.h"
@@ -82,6 +84,7 @@ class Fixture {
   }
 
   const std::string& token() const { return token_; }
+  const std::shared_ptr<backend::Transport>& transport() const { return transport_; }
   const std::string& userPath() const { return userPath_; }
 
  private:
@@ -134,6 +137,35 @@ void BM_RankingFindByName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RankingFindByName)->ArgName("http")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same save through a device's backend client: the request on the worker thread and the completion back
+// on the world's main thread, stepped as the game's frame loop would.
+void BM_ClientSaveUserRecord(benchmark::State& state) {
+  Fixture& f = Shared(state.range(0) != 0);
+  engine::World world;
+  backend::BackendClientConfig config;
+  config.transport = f.transport();
+  config.registerForPush = false;
+  backend::BackendClient& client = backend::BackendClient::Install(world, config);
+  engine::World::Scope scope(world);
+  bool signedIn = false;
+  client.LogIn("bench", "pw", [&](const std::optional<backend::Error>& e) { signedIn = !e; });
+  while (client.InFlight() > 0) world.Step(0.0f);
+  if (!signedIn) {
+    state.SkipWithError("log-in failed");
+    return;
+  }
+  auto user = client.CurrentUser();
+  int coin = 0;
+  for (auto _ : state) {
+    user->Set("Coin", ++coin);
+    bool ok = false;
+    user->Save([&](const std::optional<backend::Error>& e) { ok = !e; });
+    while (client.InFlight() > 0) world.Step(0.0f);
+    if (!ok) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_ClientSaveUserRecord)->ArgName("http")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/core/object.h"  // world.h uses its types without including it
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 #include "services/backend/api_router.h"

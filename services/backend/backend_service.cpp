@@ -108,6 +108,8 @@ std::optional<Error> BackendService::CheckFields(const nlohmann::json& fields) {
 }
 
 Result<Session> BackendService::OpenSession(StoredUser user) {
+  // Expired sessions can never be used again; clearing them here keeps the table to the live ones.
+  if (store_.PurgeSessions(Now()) != StoreStatus::kOk) return StoreError();
   Session session{credentials::NewToken(), std::move(user)};
   if (store_.InsertSession(credentials::HashToken(session.token), session.user.id,
                            Now() + config_.sessionLifetimeMs) != StoreStatus::kOk) {

@@ -24,6 +24,7 @@ CREATE TABLE IF NOT EXISTS sessions (
   expires_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_at);
 CREATE TABLE IF NOT EXISTS objects (
   id TEXT PRIMARY KEY,
   class TEXT NOT NULL,
@@ -330,6 +331,13 @@ StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const s
       "updated_at = excluded.updated_at");
   s.Bind(":device", deviceId);
   s.Bind(":app", applicationId);
+  s.Bind(":now", nowMs);
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::PurgeSessions(std::int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("DELETE FROM sessions WHERE expires_at <= :now");
   s.Bind(":now", nowMs);
   return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
 }

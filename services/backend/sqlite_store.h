@@ -36,6 +36,7 @@ class SqliteStore : public Store {
                             std::int64_t expiresAtMs) override;
   StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs, std::string* userId) override;
   StoreStatus DeleteSession(const std::string& tokenHash) override;
+  StoreStatus PurgeSessions(std::int64_t nowMs) override;
   StoreStatus InsertObject(const StoredObject& object) override;
   StoreStatus UpdateObjectFields(const std::string& className, const std::string& id,
                                  const nlohmann::json& fields, std::int64_t updatedAtMs) override;

@@ -58,6 +58,8 @@ class Store {
   virtual StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs,
                                       std::string* userId) = 0;
   virtual StoreStatus DeleteSession(const std::string& tokenHash) = 0;
+  // Removes the sessions expired by `nowMs`.
+  virtual StoreStatus PurgeSessions(std::int64_t nowMs) = 0;
 
   virtual StoreStatus InsertObject(const StoredObject& object) = 0;
   virtual StoreStatus UpdateObjectFields(const std::string& className, const std::string& id,

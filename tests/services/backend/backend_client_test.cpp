@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
-#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 #include "service_stack.h"
@@ -18,6 +18,14 @@ using nlohmann::json;
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void SettleWorld(engine::World& world, BackendClient& client) {
+  for (int i = 0; i < 100000 && client.InFlight() > 0; ++i) {
+    world.Step(0.016f);
+    if (client.InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(client.InFlight(), 0) << "backend requests never completed";
 }
 
 // One device (a world with its data folder) whose backend client reaches the service by the transport under
@@ -48,14 +56,9 @@ class BackendClientTest : public ::testing::TestWithParam<TransportKind> {
     Settle();
   }
 
-  // Steps the world until every request has completed. The bound only stops a broken build from hanging.
-  void Settle() {
-    for (int i = 0; i < 200000 && client_->InFlight() > 0; ++i) {
-      world_->Step(0.016f);
-      if (client_->InFlight() > 0) std::this_thread::yield();
-    }
-    ASSERT_EQ(client_->InFlight(), 0) << "backend requests never completed";
-  }
+  // Steps the world until every request has completed. The bound (minutes on a loaded machine) only stops a
+  // broken build from hanging.
+  void Settle() { SettleWorld(*world_, *client_); }
 
   // Runs one call through to its completion and returns the error it reported.
   template <class Call>
@@ -355,10 +358,7 @@ TEST(BackendClientSettingsTest, UnusableLocationsFailCallsCleanly) {
     EXPECT_EQ(&client, &BackendClient::Current());
     std::optional<Error> result;
     User::LogIn("someone", "pw", [&](const std::optional<Error>& e) { result = e; });
-    for (int i = 0; i < 200000 && client.InFlight() > 0; ++i) {
-      world.Step(0.016f);
-      std::this_thread::yield();
-    }
+    SettleWorld(world, client);
     ASSERT_TRUE(result) << location;
     EXPECT_EQ(result->code, "E503002") << location;
     EXPECT_FALSE(User::Current());

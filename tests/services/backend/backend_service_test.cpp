@@ -119,6 +119,20 @@ TEST_P(BackendServiceTest, UserRecordOnlyThroughItsOwnSession) {
             "E401001");
 }
 
+TEST_P(BackendServiceTest, SessionsExpire) {
+  auto up = SignUp("expiring", "pw");
+  const std::string path = "/v1/users/" + up.body["user"]["id"].get<std::string>();
+  const std::string token = up.body["sessionToken"];
+  stack.clockMs += 30LL * 24 * 3600 * 1000 - 1;
+  EXPECT_EQ(stack.Call("GET", path, nullptr, token).status, 200);
+  stack.clockMs += 1;
+  EXPECT_EQ(stack.Call("GET", path, nullptr, token).body["code"], "E401001");
+  // A later log-in clears the expired session away and opens a working one.
+  const std::string fresh = LogIn("expiring", "pw").body["sessionToken"];
+  EXPECT_EQ(stack.Call("GET", path, nullptr, fresh).status, 200);
+  EXPECT_EQ(stack.Call("POST", "/v1/logout", json::object(), token).body["code"], "E401001");
+}
+
 TEST_P(BackendServiceTest, MetacharactersAreStoredAsPlainText) {
   const std::string name = "Robert'); DROP TABLE users;--\" %_\\*";
   auto up = SignUp(name, "pw' OR '1'='1", {{"PlayerName", name}});
