@@ -137,6 +137,12 @@ TEST_F(ObjectTest, TemplatesBuildAwakeCopiesAndKeepAPrefabOutsideTheScenes) {
   EXPECT_EQ(Of(journal, "bullet"), (Hooks{"OnCreated", "OnEnabled", "OnCreated", "OnEnabled"}));
   EXPECT_EQ(world.objectCount(), 2u);
 
+  // A destroyed prefab is built again on its next use.
+  Object::Destroy(prefab);
+  world.Step(0.01f);
+  ASSERT_NE(Templates::Get("Bullet"), nullptr);
+  EXPECT_EQ(builds, 3);
+
   EXPECT_EQ(Object::Instantiate("Missing"), nullptr);
   EXPECT_TRUE(world.log().Contains("no template named Missing"));
 }
