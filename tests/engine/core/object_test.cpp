@@ -202,6 +202,7 @@ TEST_F(ObjectTest, FindByNamePathAndTagAmongActiveObjects) {
   EXPECT_EQ(canvas->transform().Find("Hidden"), &hidden->transform());  // children are found inactive too
   EXPECT_EQ(GameObject::FindWithTag("UI"), button);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("UI").size(), 1u);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("UI", true).size(), 2u);
 
   auto* shown = button->AddComponent<Turret>();
   auto* unseen = hidden->AddComponent<Turret>();
