@@ -243,9 +243,10 @@ TEST_F(RoutineTest, AWaitOfNoSecondsStillLastsAFrame) {
   for (bool real : {false, true}) {
     j.clear();
     // Started in an OnUpdate, before the frame's routines resume.
+    bool started = false;
     starter->onUpdate = [&](testing::Recorder& self) {
-      self.StartCoroutine(zero(&j, real));
-      self.onUpdate = nullptr;
+      if (!started) self.StartCoroutine(zero(&j, real));
+      started = true;
     };
     Frames(1);
     EXPECT_EQ(Without(j), Hooks{});
