@@ -13,7 +13,7 @@ void Animator::OnCreated() {
 }
 
 void Animator::OnDisabled() {
-  machine_.Reset();
+  if (!keepStateOnDisable) machine_.Reset();
 }
 
 void Animator::Warn(std::string_view name, AnimatorStateMachine::SetResult result) {

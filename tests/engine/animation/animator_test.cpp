@@ -91,6 +91,16 @@ TEST_F(AnimatorTest, SwitchingOffReturnsToDefaultStateAndInactiveAnimatorsDoNotP
   EXPECT_EQ(animator_->currentStateName(), "Idle");
   Frames(8);
   EXPECT_EQ(counter_->ends, 0) << "the interrupted click does not finish later";
+
+  animator_->keepStateOnDisable = true;
+  animator_->SetTrigger("Click");
+  Frames(2);
+  EXPECT_EQ(animator_->currentStateName(), "Click");
+  object_->SetActive(false);
+  object_->SetActive(true);
+  EXPECT_EQ(animator_->currentStateName(), "Click");
+  Frames(2);
+  EXPECT_EQ(counter_->ends, 1);
 }
 
 TEST_F(AnimatorTest, UnknownParameterIsLoggedOnceAndIgnored) {
