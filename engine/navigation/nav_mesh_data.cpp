@@ -1,0 +1,322 @@
+#include "engine/navigation/nav_mesh_data.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxCorners = 64;
+constexpr int kMaxQueryNodes = 2048;
+constexpr int kVertsPerPoly = 6;
+
+// Detour's polygon flags carry the area bit, so an area mask filters polygons directly.
+struct QueryFilter : dtQueryFilter {
+  explicit QueryFilter(int areaMask) {
+    setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    setExcludeFlags(0);
+  }
+};
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+  T* p;
+  explicit Owned(T* v) : p(v) {}
+  ~Owned() { Free(p); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+};
+
+void Fail(std::string* error, const char* what) {
+  if (error) *error = what;
+}
+
+}  // namespace
+
+std::string NavMeshBuildSettings::Validate() const {
+  if (!(agentRadius > 0.0f)) return "agent radius must be positive";
+  if (!(agentHeight > 0.0f)) return "agent height must be positive";
+  if (agentMaxClimb < 0.0f) return "agent climb must not be negative";
+  if (!(agentMaxSlope > 0.0f && agentMaxSlope < 90.0f))
+    return "agent slope must lie between 0 and 90 degrees";
+  if (cellSize < 0.0f || !(cellHeight > 0.0f)) return "cell sizes must be positive";
+  return {};
+}
+
+void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int area) {
+  int base = static_cast<int>(vertices.size());
+  vertices.push_back(a);
+  vertices.push_back(b);
+  vertices.push_back(c);
+  triangles.insert(triangles.end(), {base, base + 1, base + 2});
+  areas.push_back(static_cast<unsigned char>(area));
+}
+
+void NavGeometry::AddBox(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents,
+                         int area) {
+  const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
+                           rotation * Vector3::forward()};
+  AddBox(center, axes, halfExtents, area);
+}
+
+void NavGeometry::AddBox(const Vector3& center, const Vector3 axes[3], const Vector3& halfExtents, int area) {
+  Vector3 corner[8];
+  for (int i = 0; i < 8; ++i) {
+    corner[i] = center + axes[0] * ((i & 1) ? halfExtents.x : -halfExtents.x) +
+                axes[1] * ((i & 2) ? halfExtents.y : -halfExtents.y) +
+                axes[2] * ((i & 4) ? halfExtents.z : -halfExtents.z);
+  }
+  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  for (const auto& f : kFaces) {
+    for (int t = 0; t < 2; ++t) {
+      Vector3 a = corner[f[0]], b = corner[f[1 + t]], c = corner[f[2 + t]];
+      // Recast judges slope by the winding, so every face must turn its normal outwards.
+      Vector3 n = Vector3::Cross(b - a, c - a);
+      if (Vector3::Dot(n, (a + b + c) / 3.0f - center) < 0.0f) std::swap(b, c);
+      AddTriangle(a, b, c, area);
+    }
+  }
+}
+
+NavMeshData::~NavMeshData() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeNavMesh(mesh_);
+}
+
+std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
+                                                const NavMeshBuildSettings& settings, std::string* error) {
+  if (std::string problem = settings.Validate(); !problem.empty()) {
+    if (error) *error = problem;
+    return nullptr;
+  }
+  if (geometry.empty()) {
+    Fail(error, "no geometry");
+    return nullptr;
+  }
+  const int nv = static_cast<int>(geometry.vertices.size());
+  const int nt = static_cast<int>(geometry.triangles.size() / 3);
+  std::vector<float> verts(static_cast<size_t>(nv) * 3);
+  for (int i = 0; i < nv; ++i) {
+    verts[i * 3] = geometry.vertices[i].x;
+    verts[i * 3 + 1] = geometry.vertices[i].y;
+    verts[i * 3 + 2] = geometry.vertices[i].z;
+  }
+
+  rcConfig cfg{};
+  cfg.cs = settings.cellSize > 0.0f ? settings.cellSize : settings.agentRadius / 3.0f;
+  cfg.ch = settings.cellHeight;
+  cfg.walkableSlopeAngle = settings.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = settings.minRegionArea;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = kVertsPerPoly;
+  cfg.detailSampleDist = cfg.cs * 6.0f;
+  cfg.detailSampleMaxError = cfg.ch;
+  rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+  // Recast rounds surface heights up to the next cell; starting the grid just under a cell boundary keeps
+  // surfaces at whole cells from the bottom (most map floors) at their true height instead of a cell above.
+  cfg.bmin[1] -= cfg.ch * 0.99f;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  rcContext ctx(false);
+  Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+  if (!solid.p ||
+      !rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    Fail(error, "heightfield allocation failed");
+    return nullptr;
+  }
+  std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, geometry.triangles.data(), nt,
+                          areas.data());
+  for (int i = 0; i < nt; ++i) {
+    if (geometry.areas[i] != NavArea::kWalkable) areas[i] = RC_NULL_AREA;
+  }
+  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, geometry.triangles.data(), areas.data(), nt, *solid.p,
+                            cfg.walkableClimb)) {
+    Fail(error, "rasterisation failed");
+    return nullptr;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid.p);
+
+  Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
+      !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    Fail(error, "region build failed");
+    return nullptr;
+  }
+  Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+  if (!contours.p ||
+      !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours.p)) {
+    Fail(error, "contour build failed");
+    return nullptr;
+  }
+  Owned<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
+  Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
+  if (!poly.p || !detail.p || !rcBuildPolyMesh(&ctx, *contours.p, cfg.maxVertsPerPoly, *poly.p) ||
+      !rcBuildPolyMeshDetail(&ctx, *poly.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                             *detail.p)) {
+    Fail(error, "polygon mesh build failed");
+    return nullptr;
+  }
+  if (poly.p->npolys == 0) {
+    Fail(error, "no walkable surface");
+    return nullptr;
+  }
+  for (int i = 0; i < poly.p->npolys; ++i) {
+    // Recast marks every walkable polygon with its own walkable id; here that is area 0.
+    poly.p->areas[i] = NavArea::kWalkable;
+    poly.p->flags[i] = 1 << NavArea::kWalkable;
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = poly.p->verts;
+  params.vertCount = poly.p->nverts;
+  params.polys = poly.p->polys;
+  params.polyAreas = poly.p->areas;
+  params.polyFlags = poly.p->flags;
+  params.polyCount = poly.p->npolys;
+  params.nvp = poly.p->nvp;
+  params.detailMeshes = detail.p->meshes;
+  params.detailVerts = detail.p->verts;
+  params.detailVertsCount = detail.p->nverts;
+  params.detailTris = detail.p->tris;
+  params.detailTriCount = detail.p->ntris;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.agentMaxClimb;
+  rcVcopy(params.bmin, poly.p->bmin);
+  rcVcopy(params.bmax, poly.p->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+    Fail(error, "navigation data build failed");
+    return nullptr;
+  }
+
+  std::unique_ptr<NavMeshData> result(new NavMeshData());
+  result->settings_ = settings;
+  result->polygonCount_ = poly.p->npolys;
+  result->mesh_ = dtAllocNavMesh();
+  // The mesh takes the data on success; on failure it is still ours to free.
+  if (!result->mesh_ || dtStatusFailed(result->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    Fail(error, "navigation mesh init failed");
+    return nullptr;
+  }
+  result->query_ = dtAllocNavMeshQuery();
+  if (!result->query_ || dtStatusFailed(result->query_->init(result->mesh_, kMaxQueryNodes))) {
+    Fail(error, "navigation query init failed");
+    return nullptr;
+  }
+  return result;
+}
+
+bool NavMeshData::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance,
+                                 int areaMask) const {
+  hit = NavMeshHit{};
+  if (!(maxDistance >= 0.0f)) return false;
+  QueryFilter filter(areaMask);
+  const float center[3] = {point.x, point.y, point.z};
+  const float extents[3] = {maxDistance, maxDistance, maxDistance};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(query_->findNearestPoly(center, extents, &filter, &ref, nearest)) || ref == 0)
+    return false;
+  Vector3 p(nearest[0], nearest[1], nearest[2]);
+  float distance = Vector3::Distance(p, point);
+  if (distance > maxDistance) return false;
+  hit.position = p;
+  hit.distance = distance;
+  hit.mask = 1 << NavArea::kWalkable;
+  hit.hit = true;
+  return true;
+}
+
+NavPolyRef NavMeshData::FindNearestPoly(const Vector3& point, int areaMask, Vector3* nearest) const {
+  QueryFilter filter(areaMask);
+  const float center[3] = {point.x, point.y, point.z};
+  // Search about an agent's size around the point, deeper vertically so a point above the floor finds it.
+  const float extents[3] = {settings_.agentRadius * 4.0f, settings_.agentHeight * 2.0f,
+                            settings_.agentRadius * 4.0f};
+  dtPolyRef ref = 0;
+  float p[3];
+  if (dtStatusFailed(query_->findNearestPoly(center, extents, &filter, &ref, p)) || ref == 0) return 0;
+  if (nearest) *nearest = Vector3(p[0], p[1], p[2]);
+  return ref;
+}
+
+bool NavMeshData::FindPath(const Vector3& from, const Vector3& to, int areaMask,
+                           std::vector<Vector3>& corners, bool* partial) const {
+  corners.clear();
+  if (partial) *partial = false;
+  QueryFilter filter(areaMask);
+  Vector3 start, end;
+  NavPolyRef startRef = FindNearestPoly(from, areaMask, &start);
+  if (startRef == 0) return false;
+  NavPolyRef endRef = FindNearestPoly(to, areaMask, &end);
+  bool isPartial = false;
+  if (endRef == 0) {
+    // A goal off the mesh: aim at its foot on the mesh as far as the search reaches.
+    endRef = startRef;
+    end = start;
+    isPartial = true;
+  }
+  float s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
+  dtPolyRef path[kMaxPathPolys];
+  int pathCount = 0;
+  dtStatus status = query_->findPath(startRef, endRef, s, e, &filter, path, &pathCount, kMaxPathPolys);
+  if (dtStatusFailed(status) || pathCount == 0) return false;
+  if (dtStatusDetail(status, DT_PARTIAL_RESULT) || path[pathCount - 1] != endRef) {
+    isPartial = true;
+    query_->closestPointOnPoly(path[pathCount - 1], e, e, nullptr);
+  }
+  float straight[kMaxCorners * 3];
+  int count = 0;
+  if (dtStatusFailed(
+          query_->findStraightPath(s, e, path, pathCount, straight, nullptr, nullptr, &count, kMaxCorners))) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i)
+    corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  if (partial) *partial = isPartial;
+  return !corners.empty();
+}
+
+Vector3 NavMeshData::MoveAlongSurface(NavPolyRef& poly, const Vector3& from, const Vector3& to,
+                                      int areaMask) const {
+  QueryFilter filter(areaMask);
+  if (poly == 0 || !mesh_->isValidPolyRef(poly)) {
+    poly = FindNearestPoly(from, areaMask);
+    if (poly == 0) return from;
+  }
+  float s[3] = {from.x, from.y, from.z}, e[3] = {to.x, to.y, to.z}, r[3];
+  dtPolyRef visited[16];
+  int visitedCount = 0;
+  if (dtStatusFailed(query_->moveAlongSurface(poly, s, e, &filter, r, visited, &visitedCount, 16)) ||
+      visitedCount == 0) {
+    return from;
+  }
+  poly = visited[visitedCount - 1];
+  float h = r[1];
+  if (dtStatusSucceed(query_->getPolyHeight(poly, r, &h))) r[1] = h;
+  return {r[0], r[1], r[2]};
+}
+
+}  // namespace engine

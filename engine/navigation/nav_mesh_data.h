@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace engine {
+
+// Navigation areas: area n is bit n of an area mask. Obstacles are marked not walkable so their tops never
+// become islands of the mesh.
+struct NavArea {
+  static constexpr int kWalkable = 0;
+  static constexpr int kNotWalkable = 1;
+  static constexpr int kAllAreas = -1;
+};
+
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentMaxClimb = 0.4f;
+  float agentMaxSlope = 45.0f;  // degrees
+  float cellSize = 0.0f;        // 0: a third of the agent radius
+  float cellHeight = 0.1f;
+  int minRegionArea = 8;  // cells; smaller walkable islands are dropped
+
+  // An empty text when the settings can build a mesh, else what is wrong.
+  std::string Validate() const;
+};
+
+// Triangles to build a navigation mesh from, each with its area.
+struct NavGeometry {
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;  // three vertex indices per triangle
+  std::vector<unsigned char> areas;
+
+  void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int area);
+  void AddBox(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents, int area);
+  // A box along three unit axes.
+  void AddBox(const Vector3& center, const Vector3 axes[3], const Vector3& halfExtents, int area);
+  bool empty() const { return triangles.empty(); }
+};
+
+struct NavMeshHit {
+  Vector3 position;
+  float distance = Mathf::Infinity;
+  int mask = 0;
+  bool hit = false;
+};
+
+using NavPolyRef = std::uint64_t;
+
+// A built navigation mesh and the queries over it. Owns its Detour mesh and query object.
+class NavMeshData {
+ public:
+  ~NavMeshData();
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
+
+  // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why.
+  static std::unique_ptr<NavMeshData> Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+                                            std::string* error = nullptr);
+
+  // The nearest point of the mesh within maxDistance of `point`, over the areas of areaMask.
+  bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+  // Polygon under or nearest to `point` within the agent search box; 0 when there is none.
+  NavPolyRef FindNearestPoly(const Vector3& point, int areaMask, Vector3* nearest = nullptr) const;
+  // Corners of the shortest path from `from` to `to` (both included). When `to` cannot be reached, the path
+  // ends at the reachable point nearest to it and `partial` is set. False when no path starts.
+  bool FindPath(const Vector3& from, const Vector3& to, int areaMask, std::vector<Vector3>& corners,
+                bool* partial = nullptr) const;
+  // Slides from `from` towards `to` over the mesh surface, stopping at walls; returns the point reached and
+  // updates `poly` to the polygon it lies on.
+  Vector3 MoveAlongSurface(NavPolyRef& poly, const Vector3& from, const Vector3& to, int areaMask) const;
+
+  const NavMeshBuildSettings& settings() const { return settings_; }
+  int polygonCount() const { return polygonCount_; }
+
+ private:
+  NavMeshData() = default;
+
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  NavMeshBuildSettings settings_;
+  int polygonCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+// A box that turns with its object.
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+ public:
+  Vector3 size = Vector3::one();  // full edge lengths in the object's local space
+
+  Shape WorldShape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vector3.h"
+#include "engine/physics/broadphase.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/physics/shape.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class World;
+
+// One world's physics: its colliders and bodies in creation order, the fixed step that moves the bodies and
+// reports trigger contacts, and the queries. Lives in the world's service slot; made on first use.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world's physics, made (and hooked into its fixed step) when first asked for.
+  static PhysicsWorld& Of(World& world);
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers = true;
+
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+
+  // One fixed step: bodies move under gravity, forces and requested moves, solid shapes are kept apart, then
+  // trigger contacts that began or ended are reported.
+  void Step(float dt);
+
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask) const;
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+               RaycastHit* hit) const;
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                     int layerMask) const;
+
+  // Registered colliders in creation order (entries of destroyed ones may be null until the next step).
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+  // Trigger overlaps currently known (pairs reported as entered and not yet as exited).
+  std::size_t overlapCount() const { return overlaps_.size(); }
+
+ private:
+  struct Entry {
+    Collider* collider;
+    Rigidbody* body;  // attached body, when it is live
+    Shape shape;
+    Aabb bounds;
+  };
+  struct Overlap {
+    std::uint64_t a, b;  // creation indices, a < b
+    Ref<Collider> colliderA, colliderB;
+    std::uint32_t epochA, epochB;
+  };
+  struct Mover {
+    Rigidbody* body;
+    std::vector<int> solids;  // entries of its own solid colliders
+  };
+
+  void Compact();
+  void Gather();
+  void Integrate(Rigidbody& body, float dt) const;
+  void MoveBody(Mover& mover, const Vector3& displacement, float dt);
+  void TranslateEntries(const std::vector<int>& ids, const Vector3& delta);
+  void UpdateTriggers();
+  bool QueryVisible(const Collider& collider, int layerMask) const;
+
+  World& world_;
+  int systemId_ = 0;
+  std::uint64_t nextIndex_ = 1;
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  bool dirty_ = false;
+
+  // Scratch of one step, kept to reuse its storage.
+  std::vector<Entry> entries_;
+  std::vector<Aabb> bounds_;
+  std::vector<std::pair<int, int>> pairs_;
+  std::vector<std::vector<int>> neighbours_;
+  std::vector<Mover> movers_;
+  Broadphase broadphase_;
+  std::vector<Overlap> overlaps_;                        // sorted by (a, b)
+  std::unordered_map<const Rigidbody*, Vector3> moved_;  // how far each body went this step
+};
+
+}  // namespace engine
