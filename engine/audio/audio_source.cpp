@@ -18,11 +18,12 @@ void AudioSource::OnEnabled() {
   if (playOnAwake && clip) Play();
 }
 
+// A value that is not a number leaves the setting as it was.
 void AudioSource::SetVolume(float v) {
-  volume_ = Mathf::Clamp01(v);
+  if (!std::isnan(v)) volume_ = Mathf::Clamp01(v);
 }
 void AudioSource::SetPitch(float p) {
-  pitch_ = Mathf::Clamp(p, -3.0f, 3.0f);
+  if (!std::isnan(p)) pitch_ = Mathf::Clamp(p, -3.0f, 3.0f);
 }
 
 bool AudioSource::CanPlay(const char* what) {
