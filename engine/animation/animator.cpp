@@ -10,6 +10,10 @@ namespace engine {
 
 void Animator::OnCreated() {
   AnimationSystem::Of(world()).Add(*this);
+  if (const auto& c = machine_.controller()) {
+    for (const std::string& p : c->Problems())
+      world().log().Warning("Animator on " + gameObject().name + ": " + p);
+  }
 }
 
 void Animator::OnDisabled() {

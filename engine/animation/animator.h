@@ -29,6 +29,7 @@ class Animator final : public ComponentOf<Animator> {
   const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const {
     return machine_.controller();
   }
+  // A controller with faults (AnimatorController::Problems) is logged when the animator is created.
   void SetController(std::shared_ptr<const AnimatorController> controller) {
     machine_.SetController(std::move(controller));
   }
