@@ -95,27 +95,6 @@ void AudioSource::Tick(float dt) {
   std::erase_if(oneShots_, [](double left) { return left <= 0.0; });
 }
 
-AudioSystem& AudioSystem::Of(World& world) {
-  if (AudioSystem* s = world.Get<AudioSystem>()) return *s;
-  AudioSystem& s = world.Emplace<AudioSystem>();
-  World* w = &world;
-  world.AddFrameSystem(FramePhase::AfterUpdate, [w](float dt) {
-    if (AudioSystem* sys = w->Get<AudioSystem>()) sys->Advance(dt);
-  });
-  return s;
-}
-
-void AudioSystem::Add(AudioSource& source) {
-  sources_.Add(source);
-}
-
-void AudioSystem::Advance(float dt) {
-  if (paused) return;
-  sources_.ForEach([dt](AudioSource& s) {
-    if (s.isActiveAndEnabled()) s.Tick(dt);
-  });
-}
-
 float AudioListener::volume() {
   return AudioSystem::Of(World::Current()).listenerVolume;
 }
