@@ -106,6 +106,25 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitOncePerPairOnBothSides) {
   EXPECT_EQ(world.Get<PhysicsWorld>()->overlapCount(), 0u);
 }
 
+TEST_F(PhysicsWorldTest, ChildColliderTriggersThroughItsParentsBody) {
+  // A flag carried by a tank: its trigger hangs under the tank's body and so meets a static zone.
+  GameObject* zone = Make("zone", {5, 0, 0});
+  auto* area = zone->AddComponent<BoxCollider>();
+  area->size = {2, 2, 2};
+  area->isTrigger = true;
+  Record(zone);
+  GameObject* tank = Ball("tank", {0, 0, 0}, true);
+  tank->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* flag = world.CreateGameObject("flag", &tank->transform());
+  flag->transform().SetLocalPosition({0, 2, 0});
+  auto* pole = flag->AddComponent<SphereCollider>();
+  pole->isTrigger = true;
+  Record(flag);
+  tank->GetComponent<Rigidbody>()->MovePosition({5, -2, 0});  // only the flag reaches into the zone
+  Steps(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone+flag", "flag+zone"}));
+}
+
 TEST_F(PhysicsWorldTest, FastTriggerShellReportsWhatItSweptPast) {
   GameObject* wall = Make("wall", {5, 0, 0});
   wall->AddComponent<BoxCollider>()->size = {0.2f, 2, 2};
