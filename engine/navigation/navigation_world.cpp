@@ -79,7 +79,7 @@ NavGeometry NavigationWorld::CollectGeometry(int layerMask, int notWalkableLayer
   for (Collider* c : physics.colliders()) {
     if (c == nullptr || c->isTrigger || !c->isActiveAndEnabled() || c->destroyed()) continue;
     if (!LayerMask::Contains(layerMask, c->layer())) continue;
-    // Whatever moves with a body (tanks, bots, projectiles) is not part of the map.
+    // Whatever moves with a body (tanks, bots, projectiles) does not belong to the map.
     if (c->attachedRigidbody() != nullptr) continue;
     int area =
         LayerMask::Contains(notWalkableLayers, c->layer()) ? NavArea::kNotWalkable : NavArea::kWalkable;

@@ -12,7 +12,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 // Base of the sphere, box and capsule colliders. A collider belongs to its world's physics from its creation
-// to its destruction; it takes part in contacts and queries while it is enabled on an active object.
+// to its destruction; it is in contacts and queries while it is enabled on an active object.
 class Collider : public Component {
  public:
   Collider() = default;
@@ -37,7 +37,7 @@ class Collider : public Component {
 
   // Creation order within the world's physics; 0 until registered.
   std::uint64_t creationIndex() const { return creationIndex_; }
-  // Changes whenever the collider stops taking part (disabled, deactivated), so an overlap never survives it.
+  // Changes whenever the collider drops out (disabled, deactivated), so an overlap never survives it.
   std::uint32_t epoch() const { return epoch_; }
 
  protected:

@@ -16,7 +16,7 @@ namespace {
 constexpr float kDt = 0.02f;
 
 // A map as a scene builder makes it: a 20 x 20 floor with its top at height 0, a wall across the middle that
-// leaves a gap at its east end, a tank on a rigid body (not part of the map), and the navigation surface.
+// leaves a gap at its east end, a tank on a rigid body (not map geometry), and the navigation surface.
 void BuildMap() {
   GameObject* floor = GameObject::Create("floor");
   floor->transform().SetPosition({0, -0.5f, 0});
