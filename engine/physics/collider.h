@@ -17,11 +17,14 @@ class Collider : public Component {
  public:
   Collider() = default;
   // A copy takes the settings, not the registration: it registers when its own object wakes.
-  Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+  Collider(const Collider& other)
+      : Component(other), isTrigger(other.isTrigger), center(other.center), friction(other.friction) {}
   ~Collider() override;
 
   bool isTrigger = false;
   Vector3 center;  // in the object's local space
+  // Sliding friction against what it rests on (the two sides' values are averaged); 0 slides forever.
+  float friction = 0.6f;
 
   // The rigid body this collider moves with: the nearest one on its object or an ancestor.
   Rigidbody* attachedRigidbody() const;

@@ -255,6 +255,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
       float bestDepth = kSlop;
       Vector3 bestNormal;
       int bestOther = -1;
+      int bestSelf = -1;
       for (int id : mover.solids) {
         const Entry& self = entries_[id];
         for (int other : candidates) {
@@ -265,6 +266,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
             bestDepth = p->depth;
             bestNormal = p->normal;
             bestOther = other;
+            bestSelf = id;
           }
         }
       }
@@ -273,6 +275,8 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
       TranslateEntries(mover.solids, push);
       total += push;
 
+      const float mu = std::max(
+          0.0f, (entries_[bestSelf].collider->friction + entries_[bestOther].collider->friction) * 0.5f);
       Rigidbody* otherBody = entries_[bestOther].body;
       if (otherBody != nullptr && !otherBody->isKinematic) {
         // Two free bodies share the blow by their masses; neither bounces.
@@ -283,10 +287,24 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
           float j = -closing / (invA + invB);
           body.velocity += bestNormal * (j * invA);
           otherBody->velocity -= bestNormal * (j * invB);
+          Vector3 relative = body.velocity - otherBody->velocity;
+          Vector3 slide = relative - bestNormal * Vector3::Dot(relative, bestNormal);
+          float slideSpeed = slide.magnitude();
+          if (slideSpeed > 1e-6f) {
+            float cut = std::min(slideSpeed, mu * -closing) / slideSpeed / (invA + invB);
+            body.velocity -= slide * (cut * invA);
+            otherBody->velocity += slide * (cut * invB);
+          }
         }
       } else {
         float vn = Vector3::Dot(body.velocity, bestNormal);
-        if (vn < 0.0f) body.velocity -= bestNormal * vn;
+        if (vn < 0.0f) {
+          body.velocity -= bestNormal * vn;
+          // Friction takes off at most what the surface took along its normal (Coulomb's law over a step).
+          Vector3 slide = body.velocity - bestNormal * Vector3::Dot(body.velocity, bestNormal);
+          float slideSpeed = slide.magnitude();
+          if (slideSpeed > 1e-6f) body.velocity -= slide * (std::min(slideSpeed, mu * -vn) / slideSpeed);
+        }
       }
       // What is left of the move slides along the surface instead of pressing into it again.
       float rn = Vector3::Dot(remaining, bestNormal);

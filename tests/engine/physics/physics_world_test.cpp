@@ -188,6 +188,15 @@ TEST_F(PhysicsWorldTest, BodyRestsOnTheFloorAndFallsOffItsEdge) {
   EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.01f);
   EXPECT_NEAR(tank->GetComponent<Rigidbody>()->velocity.y, 0.0f, 0.5f);
 
+  // Pushed, it slides to a stop: friction 0.6 stops 5 units a second within 25 / (2 x 0.6 x 9.81) = 2.1
+  // units.
+  auto* rb = tank->GetComponent<Rigidbody>();
+  rb->velocity = {5, 0, 0};
+  Steps(100);
+  EXPECT_NEAR(rb->velocity.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(tank->transform().position().x, 2.1f, 0.25f);
+  tank->transform().SetPosition({0, 0.5f, 0});
+
   // Driven along the floor it keeps its height, then drops once past the edge at x = 10.
   tank->AddComponent<Driver>()->step = {10 * kDt, 0, 0};
   float lowest = 1;
@@ -257,6 +266,37 @@ TEST_F(PhysicsWorldTest, BodiesDoNotPassThroughEachOther) {
   }
   // The blow is shared: the one that was hit now moves away.
   EXPECT_GT(resting->GetComponent<Rigidbody>()->velocity.x, 1.0f);
+}
+
+TEST(PhysicsDeterminismTest, TwoWorldsRunTheSameSceneTheSameWay) {
+  auto run = [](std::vector<Vector3>& out) {
+    World world;
+    World::Scope scope(world);
+    GameObject* floor = world.CreateGameObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 12; ++i) {
+      GameObject* b = world.CreateGameObject("ball");
+      b->transform().SetPosition(
+          {world.random().NextRange(-3.0f, 3.0f), 1.0f + i, world.random().NextRange(-3.0f, 3.0f)});
+      b->AddComponent<SphereCollider>();
+      b->AddComponent<Rigidbody>()->velocity = {world.random().NextRange(-5.0f, 5.0f), 0, 0};
+      balls.push_back(b);
+    }
+    for (int i = 0; i < 200; ++i) world.Step(kDt);
+    for (GameObject* b : balls) out.push_back(b->transform().position());
+  };
+  std::vector<Vector3> first, second;
+  run(first);
+  run(second);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].x, second[i].x);
+    EXPECT_EQ(first[i].y, second[i].y);
+    EXPECT_EQ(first[i].z, second[i].z);
+    EXPECT_GT(first[i].y, 0.49f);  // all came to rest on the floor or on each other
+  }
 }
 
 TEST_F(PhysicsWorldTest, KinematicMovesAndForceModes) {
