@@ -66,6 +66,9 @@ NavigationWorld& NavigationWorld::Of(World& world) {
 }
 
 const NavMeshData* NavigationWorld::mesh() {
+  if (!buildPending_ && surface_ && PhysicsWorld::Of(world_).staticGeneration() != builtFromStatics_) {
+    buildPending_ = true;
+  }
   if (buildPending_) {
     buildPending_ = false;
     if (NavMeshSurface* surface = surface_.get()) Build(*surface);
@@ -92,6 +95,7 @@ bool NavigationWorld::Build(const NavMeshSurface& surface) {
   buildPending_ = false;
   surface_ = const_cast<NavMeshSurface*>(&surface);
   ++version_;
+  builtFromStatics_ = PhysicsWorld::Of(world_).staticGeneration();
   NavGeometry geometry = CollectGeometry(surface.layerMask, surface.notWalkableLayers);
   std::string error;
   mesh_ = NavMeshData::Build(geometry, surface.settings, &error);

@@ -88,6 +88,7 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.physics_ = this;
   collider.creationIndex_ = nextIndex_++;
   colliders_.push_back(&collider);
+  if (!collider.isTrigger && collider.attachedRigidbody() == nullptr) ++staticGeneration_;
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {

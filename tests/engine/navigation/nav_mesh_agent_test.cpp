@@ -113,6 +113,22 @@ TEST_F(NavMeshAgentTest, FollowsItsTransformWhenMovedAndWarps) {
   EXPECT_FALSE(agent->Warp({40, 0, 40}));
 }
 
+TEST_F(NavMeshAgentTest, ObstaclesPlacedAfterTheLoadJoinTheMesh) {
+  NavMeshAgent* agent = Agent({-8, 0, -5});
+  ASSERT_TRUE(agent->SetDestination({8, 0, -5}));
+  EXPECT_NEAR(agent->remainingDistance(), 16, 0.1f);
+  // A building spawned at the map's first frame stands in the way.
+  GameObject* block = world.CreateGameObject("building");
+  block->transform().SetPosition({0, 1, -5});
+  block->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  for (int i = 0; i < 400 && agent->hasPath(); ++i) {
+    world.Step(kDt);
+    Vector3 p = agent->transform().position();
+    ASSERT_FALSE(std::fabs(p.x) < 1.3f && std::fabs(p.z + 5) < 1.3f) << p;
+  }
+  EXPECT_LT(Vector3::Distance(agent->transform().position(), {8, 0, -5}), 0.05f);
+}
+
 TEST_F(NavMeshAgentTest, SamplePositionNearAPoint) {
   NavMeshHit hit;
   ASSERT_TRUE(NavMesh::SamplePosition({4, 0, 4}, hit, 2, NavMesh::AllAreas));
