@@ -45,6 +45,10 @@ Aabb Expand(const Aabb& a, float m) {
   return {a.min - Vector3(m, m, m), a.max + Vector3(m, m, m)};
 }
 
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool Live(const Rigidbody& body) {
   return body.gameObject().activeInHierarchy() && !body.destroyed();
 }
@@ -128,7 +132,10 @@ void PhysicsWorld::Gather() {
     Rigidbody* body = c->attachedRigidbody();
     if (body != nullptr && (body->physics_ != this || !Live(*body))) body = nullptr;
     Shape shape = c->WorldShape();
-    entries_.push_back({c, body, shape, shape.Bounds()});
+    Aabb bounds = shape.Bounds();
+    // A collider placed at a non-finite position touches nothing (and must not reach the sorting below).
+    if (!Finite(bounds.min) || !Finite(bounds.max)) continue;
+    entries_.push_back({c, body, shape, bounds});
   }
 }
 
@@ -171,6 +178,12 @@ void PhysicsWorld::Step(float dt) {
       }
       Vector3 d = b->velocity * dt;
       if (b->pendingPosition_) d += *b->pendingPosition_ - t.position();
+      if (!Finite(d)) {
+        // A broken velocity or move target would carry the body nowhere sensible: it stays where it is.
+        world_.log().Warning("Physics: body \"" + b->name() + "\" was given a non-finite move; it stays put");
+        b->velocity = Vector3::zero();
+        d = Vector3::zero();
+      }
       moves.emplace_back(b, d);
     }
     b->pendingPosition_.reset();
@@ -219,9 +232,10 @@ void PhysicsWorld::Step(float dt) {
   UpdateTriggers();
 }
 
-void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*dt*/) {
+void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/) {
   Rigidbody& body = *mover.body;
   Transform& t = body.transform();
+  const Vector3 displacement = requested;
   if (mover.solids.empty()) {
     // Nothing solid to stop it (a body with only triggers): it goes where it is sent.
     t.SetPosition(t.position() + displacement);
@@ -240,10 +254,11 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
 
   const float maxStep = std::max(thinnest * 0.5f, 0.01f);
   const float length = displacement.magnitude();
-  const int substeps = std::clamp(static_cast<int>(std::ceil(length / maxStep)), 1, kMaxSubsteps);
+  Vector3 remaining = displacement;
+  const float wanted = std::isfinite(length) ? std::ceil(length / maxStep) : static_cast<float>(kMaxSubsteps);
+  const int substeps = wanted >= kMaxSubsteps ? kMaxSubsteps : std::max(1, static_cast<int>(wanted));
 
   Vector3 total;
-  Vector3 remaining = displacement;
   for (int s = 0; s < substeps; ++s) {
     Vector3 delta = remaining / static_cast<float>(substeps - s);
     TranslateEntries(mover.solids, delta);

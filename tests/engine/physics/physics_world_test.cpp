@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,18 @@ TEST_F(PhysicsWorldTest, KinematicMovesAndForceModes) {
   Steps(1);
   EXPECT_NEAR(a->velocity.x, 8, 1e-5f);
   EXPECT_NEAR(b->velocity.x, 2, 1e-5f);
+
+  // A broken velocity is refused, not carried into the transform.
+  a->velocity = {std::nanf(""), 0, 0};
+  Vector3 before = light->transform().position();
+  Steps(1);
+  EXPECT_EQ(light->transform().position(), before);
+  EXPECT_EQ(a->velocity, Vector3::zero());
+  EXPECT_TRUE(world.log().Contains("non-finite move"));
+  // Neither does a broken position reach the contacts or the queries.
+  light->transform().SetPosition({0, std::nanf(""), 0});
+  Steps(1);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 100).size(), 4u);  // the floor, the wall, the platform, heavy
 }
 
 TEST_F(PhysicsWorldTest, OverlapSphereReportsInCreationOrder) {
