@@ -1,8 +1,11 @@
 // brontel-backend: the mobile backend service for online play, over HTTP/JSON.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "services/backend/api_router.h"
 #include "services/backend/backend_service.h"
@@ -10,12 +13,6 @@
 #include "services/backend/sqlite_store.h"
 
 namespace {
-
-backend::HttpServer* gServer = nullptr;
-
-void OnSignal(int) {
-  if (gServer) gServer->Stop();
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE]\n");
@@ -45,6 +42,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // SIGINT and SIGTERM are taken by a thread of their own (sigwait), so stopping the server never runs inside
+  // a signal handler. The mask is set before any other thread starts, so every thread inherits it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   backend::SqliteStore store(db);
   if (!store.IsOpen()) {
     std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", db.c_str(), store.OpenError().c_str());
@@ -63,12 +68,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brontel-backend: cannot listen on %s:%d\n", bind.c_str(), port);
     return 1;
   }
-  gServer = &server;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+  });
   std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound, db.c_str());
   std::fflush(stdout);
   const bool ok = server.Listen();
-  gServer = nullptr;
+  // Listen also ends when serving fails; wake the stopper so it can be joined.
+  pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
   return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -39,10 +40,10 @@ void Component::SetEnabled(bool enabled) {
   if (enabled && !live_) {
     live_ = true;
     if (!started_) world().firstFramePending_ = true;
-    OnEnabled();
+    detail::Guarded(world(), "OnEnabled", this, [this] { OnEnabled(); });
   } else if (!enabled && live_) {
     live_ = false;
-    OnDisabled();
+    detail::Guarded(world(), "OnDisabled", this, [this] { OnDisabled(); });
   }
 }
 
@@ -87,7 +88,9 @@ bool Component::ReceiveMessage(std::string_view name, const std::any* argument) 
     if (handlers_[i].name != name) continue;
     // Held by value: the handler may register handlers and move the list.
     HandlerFn fn = handlers_[i].fn;
-    if (!fn(*this, argument)) {
+    bool fits = true;
+    detail::Guarded(world(), handlers_[i].name.c_str(), this, [&] { fits = fn(*this, argument); });
+    if (!fits) {
       detail::ReportMessageMismatch(*this, name, argument == nullptr);
       return false;
     }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -154,6 +155,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend void detail::ReportException(World&, const char*, const Component*);
   using HandlerFn = std::function<bool(Component&, const std::any*)>;
   struct MessageHandler {
     std::string name;

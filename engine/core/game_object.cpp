@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -35,11 +36,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   if (!live_) return;  // woken with the object
   c->created_ = true;
-  c->OnCreated();
+  detail::Guarded(*world_, "OnCreated", c, [c] { c->OnCreated(); });
   if (live_ && c->enabled_ && !c->live_ && !c->destroying_) {
     c->live_ = true;
     if (!c->started_) world_->firstFramePending_ = true;
-    c->OnEnabled();
+    detail::Guarded(*world_, "OnEnabled", c, [c] { c->OnEnabled(); });
   }
 }
 
@@ -134,13 +135,13 @@ void World::Activate(GameObject& object) {
     if (c->destroying_) continue;
     if (!c->created_) {
       c->created_ = true;
-      c->OnCreated();
+      detail::Guarded(*this, "OnCreated", c, [c] { c->OnCreated(); });
       if (!object.live_) return;
     }
     if (c->enabled_ && !c->live_ && !c->destroying_) {
       c->live_ = true;
       if (!c->started_) firstFramePending_ = true;
-      c->OnEnabled();
+      detail::Guarded(*this, "OnEnabled", c, [c] { c->OnEnabled(); });
       if (!object.live_) return;
     }
   }
@@ -158,7 +159,7 @@ void World::Deactivate(GameObject& object) {
     routines_.StopOwnedBy(c);
     if (c->live_) {
       c->live_ = false;
-      c->OnDisabled();
+      detail::Guarded(*this, "OnDisabled", c, [c] { c->OnDisabled(); });
       if (object.live_) return;
     }
   }

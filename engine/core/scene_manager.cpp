@@ -1,5 +1,6 @@
 #include "engine/core/scene_manager.h"
 
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -98,14 +99,17 @@ void SceneManager::RunPendingLoad() {
   world_.activeScene_ = world_.CreateScene(entry.name, entry.buildIndex, World::SceneKind::Normal);
   {
     World::CreationBatch batch(world_);
-    if (entry.builder) entry.builder();
+    if (entry.builder) detail::Guarded(world_, "the scene builder", nullptr, entry.builder);
   }
   ++loadsDone_;
   Scene scene = world_.activeScene();
   // A copy: handlers may subscribe or unsubscribe.
   auto handlers = loadedHandlers_;
   for (auto& [id, handler] : handlers) {
-    if (handler) handler(scene, LoadSceneMode::Single);
+    if (handler) {
+      detail::Guarded(world_, "a scene-loaded handler", nullptr,
+                      [&] { handler(scene, LoadSceneMode::Single); });
+    }
   }
 }
 

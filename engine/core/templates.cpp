@@ -1,6 +1,7 @@
 #include "engine/core/templates.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -47,7 +48,8 @@ GameObject* Templates::Prefab(const std::string& name) {
     int previous = world_.creationScene_;
     world_.creationScene_ = world_.templateScene_;
     World::CreationBatch batch(world_);
-    root = builder ? builder(nullptr) : nullptr;
+    root = nullptr;
+    if (builder) detail::Guarded(world_, "a template builder", nullptr, [&] { root = builder(nullptr); });
     world_.creationScene_ = previous;
   }
   if (root != nullptr && !world_.IsTemplateScene(root->scene().handle)) {
@@ -66,7 +68,8 @@ GameObject* Templates::Build(const std::string& name, Transform* parent) {
   Builder builder = e->builder;
   World::Scope scope(world_);
   World::CreationBatch batch(world_);
-  GameObject* root = builder(parent);
+  GameObject* root = nullptr;
+  detail::Guarded(world_, "a template builder", nullptr, [&] { root = builder(parent); });
   if (root != nullptr && parent != nullptr && root->transform().parent() != parent) {
     root->transform().SetParent(parent, false);
   }

@@ -6,12 +6,20 @@
 #include <system_error>
 
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 
 namespace engine {
 
 namespace {
 
 thread_local World* tCurrent = nullptr;
+
+const char* HookName(void (Component::*hook)()) {
+  if (hook == &Component::OnUpdate) return "OnUpdate";
+  if (hook == &Component::OnPhysicsStep) return "OnPhysicsStep";
+  if (hook == &Component::OnLateUpdate) return "OnLateUpdate";
+  return "a hook";
+}
 
 DeviceConfig DeviceConfigOf(const WorldConfig& c) {
   DeviceConfig d;
@@ -92,7 +100,7 @@ void World::DrainPosted() {
     // Swapping keeps both buffers' capacity, so a steady stream of posts allocates nothing here.
     running_.swap(posted_);
   }
-  for (auto& fn : running_) fn();
+  for (auto& fn : running_) detail::Guarded(*this, "a posted function", nullptr, fn);
   running_.clear();
 }
 
@@ -138,7 +146,7 @@ void World::RunHooks(void (Component::*hook)()) {
     for (std::size_t j = 0; j < go->components_.size(); ++j) {
       Component* c = go->components_[j].get();
       if (!c->live_ || !c->started_ || c->destroying_) continue;
-      (c->*hook)();
+      detail::Guarded(*this, HookName(hook), c, [c, hook] { (c->*hook)(); });
       if (!go->live_) break;
     }
   }
@@ -160,7 +168,7 @@ void World::RunFirstFrames() {
         Component* c = go->components_[j].get();
         if (!c->live_ || c->started_ || c->destroying_) continue;
         c->started_ = true;
-        c->OnFirstFrame();
+        detail::Guarded(*this, "OnFirstFrame", c, [c] { c->OnFirstFrame(); });
         if (!go->live_) break;
       }
     }
@@ -210,7 +218,7 @@ void World::RunSystems(FramePhase phase, bool fixed, float dt) {
   for (std::size_t i = 0; i < systems_.size(); ++i) {
     if (systems_[i].id == 0 || systems_[i].fixed != fixed || (!fixed && systems_[i].phase != phase)) continue;
     // A copy would allocate; the entry stays in place because removal only marks it.
-    systems_[i].fn(dt);
+    detail::Guarded(*this, "an engine system", nullptr, [&] { systems_[i].fn(dt); });
   }
   --systemsWalking_;
   CompactSystems();
@@ -296,6 +304,23 @@ std::size_t World::objectCount() const {
   }
   return n;
 }
+
+namespace detail {
+
+void ReportException(World& world, const char* where, const Component* component) {
+  std::string what = "an unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string who =
+      component != nullptr && component->gameObject_ != nullptr ? " of " + component->name() : "";
+  world.log().Error(std::string("Exception in ") + where + who + ": " + what);
+}
+
+}  // namespace detail
 
 // The math layer declares the static random source; it is the current world's.
 Random& Random::Current() {

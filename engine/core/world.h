@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine_scheduler.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -122,7 +123,7 @@ void World::FinishComponent(Component& c) {
   CancelInvokes(c, {}, true);
   if (c.live_) {
     c.live_ = false;
-    c.OnDisabled();
+    detail::Guarded(*this, "OnDisabled", &c, [&c] { c.OnDisabled(); });
   }
 }
 
@@ -149,7 +150,7 @@ void World::Sweep() {
           Component* c = go->components_[j].get();
           if (c->created_) {
             c->created_ = false;
-            c->OnDestroyed();
+            detail::Guarded(*this, "OnDestroyed", c, [c] { c->OnDestroyed(); });
           }
         }
       } else if (!go->destroying_) {
@@ -159,7 +160,7 @@ void World::Sweep() {
           FinishComponent(*c);
           if (c->created_) {
             c->created_ = false;
-            c->OnDestroyed();
+            detail::Guarded(*this, "OnDestroyed", c, [c] { c->OnDestroyed(); });
           }
         }
       }

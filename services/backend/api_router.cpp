@@ -201,6 +201,15 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     if (auto e = service_.LogOut(token)) return ErrorReply(*e);
     return Ok(json::object());
   }
+  if (area == "installations" && parts.size() == 2 && method == "POST") {
+    const std::string* deviceId = Text(body, "deviceId");
+    const std::string* applicationId = Text(body, "applicationId");
+    if (!deviceId || !applicationId) {
+      return ErrorReply(Malformed("A registration needs text \"deviceId\" and \"applicationId\"."));
+    }
+    if (auto e = service_.RegisterInstallation(*deviceId, *applicationId)) return ErrorReply(*e);
+    return Ok(json::object());
+  }
   if (area == "users" && parts.size() == 3) {
     const auto userJson = [](const StoredUser& u) { return json{{"user", UserJson(u)}}; };
     if (method == "GET") return Reply(service_.GetUser(token, parts[2]), userJson);

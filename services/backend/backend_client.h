@@ -1,15 +1,12 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "services/backend/callbacks.h"
 #include "services/backend/data_object.h"
@@ -26,43 +23,61 @@ class Settings;
 namespace backend {
 
 struct BackendClientConfig {
-  // "embedded" runs the service in this process with its database in `dataDir`; "http://host:port" reaches
-  // a brontel-backend server.
+  // "embedded" runs the service in this process with its database in `dataDir`; an address
+  // ("http://127.0.0.1:8600" or "127.0.0.1:8600") reaches a brontel-backend server.
   std::string location = "embedded";
-  // The device's data folder: the kept sign-in and, when embedded, the database. Empty: the world's device.
+  // The device's data folder: the kept sign-in and, when embedded, the database. Empty: the world's.
   std::filesystem::path dataDir;
   // Password hashing cost of an embedded service (libsodium Argon2id units).
   unsigned long long passwordOpsLimit = 2;
   std::size_t passwordMemLimit = 19u * 1024u * 1024u;
+  // Clock of an embedded service in milliseconds since the epoch (UTC), called on the worker thread; empty:
+  // the wall clock. A server keeps its own clock.
+  std::function<std::int64_t()> serviceClockMs;
+  int timeoutSeconds = 10;
+  // Registers the device for push notifications when the client starts; the outcome is a registration event.
+  bool registerForPush = true;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
 
+  // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
+  // "backend.timeoutSeconds", "backend.registerForPush".
   static BackendClientConfig FromSettings(const engine::Settings& settings);
 };
 
 // The backend service client of one world (one device): the current user, kept across launches, the
-// account calls, and the data-store calls. Requests go out one at a time on the client's worker thread;
-// every completion runs later on the world's main thread, except a save with nothing to send, which
-// completes inside the call.
+// account calls, and the data-store calls. Requests go out one at a time, in call order, on the client's
+// worker thread; every completion runs later on the world's main thread inside its scope, except a save with
+// nothing to send, which completes inside the call. Call it from the main thread only.
 class BackendClient {
  public:
+  static constexpr const char* kSessionFileName = "backend-session.json";
+  static constexpr const char* kDatabaseFileName = "backend.sqlite";
+
   BackendClient(engine::World& world, BackendClientConfig config);
+  // Unanswered requests are dropped (their completions never run); the kept sign-in is written out.
   ~BackendClient();
   BackendClient(const BackendClient&) = delete;
   BackendClient& operator=(const BackendClient&) = delete;
 
   // Installs the client into the world's slot, replacing any earlier one.
   static BackendClient& Install(engine::World& world, BackendClientConfig config);
-  // The current world's client; a default embedded one is installed on first use.
+  // The current world's client. On first use one is installed from the world's engine::Settings (when the
+  // world holds them) or the defaults: embedded, in the world's data folder.
   static BackendClient& Current();
 
+  // The signed-in user, or null. Kept across launches until LogOut.
   std::shared_ptr<User> CurrentUser() const { return currentUser_; }
   bool IsSignedIn() const { return currentUser_ != nullptr; }
 
+  // Creates the account with the record's fields; on success the record becomes the current user.
   void SignUp(const std::shared_ptr<User>& user, Done done);
+  // On success a fresh record with the service's fields becomes the current user.
   void LogIn(const std::string& userName, const std::string& password, Done done);
-  // Forgets the kept sign-in whatever the service answers.
+  // Forgets the current user and the kept sign-in at once; `done` gets the service's answer later.
   void LogOut(Done done);
+  // A record the service does not hold is created (as by SignUp); a held one sends its pending changes; with
+  // none pending `done` runs at once, inside this call.
   void Save(const std::shared_ptr<User>& user, Done done);
 
   void Save(const std::shared_ptr<DataObject>& object, Done done);
@@ -82,21 +97,25 @@ class BackendClient {
   void RaisePushRegistration(std::optional<std::string> errorMessage);
   void RaisePushReceived(Value payload);
 
-  // Requests sent and not yet answered on the main thread (tests step the world until this is 0).
+  // Requests made and not yet completed on the main thread (tests step the world until this is 0).
   int InFlight() const { return inFlight_; }
 
  private:
   using ReplyHandler = std::function<void(const ApiReply& reply)>;
+  struct Worker;
+
   void Send(ApiRequest request, ReplyHandler onMainThread);
-  void WorkerLoop();
+  // Completes on the main thread with `error` and no request, as a reply from the service would.
+  void Fail(Error error, ReplyHandler onMainThread);
+  void CreateUser(const std::shared_ptr<User>& user, Done done);
+  void TakeSession(const std::string& token, const std::shared_ptr<User>& user);
   void KeepSession();
   void ForgetSession();
   void LoadKeptSession();
-  void TakeSession(const ApiReply& reply, const std::shared_ptr<User>& user);
+  void RegisterForPush();
 
   engine::World& world_;
   BackendClientConfig config_;
-  std::shared_ptr<Transport> transport_;
   std::filesystem::path sessionFile_;
 
   std::shared_ptr<User> currentUser_;
@@ -107,16 +126,9 @@ class BackendClient {
   std::map<int, PushReceivedHandler> receivedHandlers_;
   int nextHandlerId_ = 1;
 
-  // Worker queue: filled on the main thread, drained by the worker.
-  struct Job {
-    ApiRequest request;
-    ReplyHandler onMainThread;
-  };
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
-  std::thread worker_;
+  // Shared with completions posted to the world, which check it before touching the client.
+  std::shared_ptr<BackendClient*> self_;
+  std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace backend

@@ -1,5 +1,6 @@
 #include "services/backend/backend_service.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "services/backend/credentials.h"
@@ -14,6 +15,7 @@ constexpr std::size_t kMaxEmail = 254;
 constexpr std::size_t kMaxKey = 64;
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxFields = 128;
+constexpr std::size_t kMaxTrackedNames = 100000;
 
 Error MakeError(const char* code, std::string message) {
   return Error{code, std::move(message)};
@@ -165,6 +167,12 @@ bool BackendService::LockedOut(const std::string& userName, std::int64_t now) {
 }
 
 void BackendService::NoteFailure(const std::string& userName, std::int64_t now) {
+  // Names tried once and never again would pile up; drop those whose failures are all out of the window.
+  if (failedLogins_.size() >= kMaxTrackedNames) {
+    std::erase_if(failedLogins_, [&](const auto& entry) {
+      return entry.second.empty() || entry.second.back() <= now - config_.failedLoginWindowMs;
+    });
+  }
   auto& times = failedLogins_[userName];
   times.push_back(now);
   while (static_cast<int>(times.size()) > config_.maxFailedLogins) times.pop_front();
@@ -330,6 +338,18 @@ Result<std::int64_t> BackendService::Count(const ObjectQuery& query) {
   std::int64_t count = 0;
   if (store_.CountObjects(query, &count) != StoreStatus::kOk) return StoreError();
   return count;
+}
+
+std::optional<Error> BackendService::RegisterInstallation(const std::string& deviceId,
+                                                          const std::string& applicationId) {
+  const auto bad = [](const std::string& text) {
+    return text.empty() || text.size() > kMaxKey * 2 || HasControlChars(text);
+  };
+  if (bad(deviceId) || bad(applicationId)) {
+    return MakeError(codes::kBadField, "The device and application identifiers must be 1 to 128 characters.");
+  }
+  if (store_.UpsertInstallation(deviceId, applicationId, Now()) != StoreStatus::kOk) return StoreError();
+  return std::nullopt;
 }
 
 }  // namespace backend

@@ -63,6 +63,8 @@ class BackendService {
   std::optional<Error> DeleteObject(const std::string& className, const std::string& id);
   Result<std::vector<StoredObject>> Find(ObjectQuery query);
   Result<std::int64_t> Count(const ObjectQuery& query);
+  // Registers a device for push notifications of an application.
+  std::optional<Error> RegisterInstallation(const std::string& deviceId, const std::string& applicationId);
 
   static std::optional<Error> CheckUserName(const std::string& userName);
   static std::optional<Error> CheckEmail(const std::string& email);

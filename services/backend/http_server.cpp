@@ -20,6 +20,7 @@ HttpServer::HttpServer(ApiRouter& router) : router_(router), server_(std::make_u
     res.status = reply.status;
     res.set_content(reply.body, "application/json");
   };
+  server_->set_tcp_nodelay(true);
   server_->Get(".*", handle);
   server_->Post(".*", handle);
   server_->Put(".*", handle);

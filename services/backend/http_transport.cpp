@@ -12,6 +12,7 @@ HttpTransport::HttpTransport(const std::string& baseUrl, int timeoutSeconds)
   client_->set_read_timeout(timeoutSeconds, 0);
   client_->set_write_timeout(timeoutSeconds, 0);
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);  // small request-reply pairs: do not wait for delayed ACKs
 }
 
 HttpTransport::~HttpTransport() = default;

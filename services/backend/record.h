@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +17,7 @@ namespace backend {
 
 // Named fields of a backend record with the changes not yet saved. The identifier and the times belong to
 // the service: a client reads them but cannot set them. Records live on the world's main thread.
-class Record {
+class Record : public std::enable_shared_from_this<Record> {
  public:
   virtual ~Record() = default;
 
@@ -38,18 +41,30 @@ class Record {
   // Hands the pending changes to a save and clears them; a failed save gives them back with Restore.
   nlohmann::json TakePending();
   void RestorePending(const nlohmann::json& changes);
+  // The save of `changes` was acknowledged.
+  void AckPending(const nlohmann::json& changes);
   nlohmann::json FieldsJson() const;
   // Takes the identifier, times and fields from the service's copy. Fields written locally since the save
   // was sent are still pending and keep their local value.
   void ApplyReply(const nlohmann::json& record);
   nlohmann::json ToJson() const;
+  // The inverse of ToJson, for the cached copy: identifier, times, fields and which of them are pending.
+  void LoadJson(const nlohmann::json& cached);
+  void DropPending() { pending_.clear(); }
 
  protected:
+  void Unsend(const std::string& key);
+
   std::string id_;
   std::optional<UtcTime> updatedAt_;
   std::optional<UtcTime> createdAt_;
   std::map<std::string, Value> fields_;
   std::set<std::string> pending_;
+  // Keys handed to saves that have not been answered yet, with how many such saves hold each.
+  std::map<std::string, int> sending_;
+  // A creating save is in flight: later saves wait for it, so one record is never created twice.
+  bool creating_ = false;
+  std::vector<std::function<void()>> afterCreate_;
 };
 
 }  // namespace backend

@@ -43,6 +43,11 @@ CREATE TABLE IF NOT EXISTS object_fields (
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS object_fields_by_text ON object_fields(class, key, text);
 CREATE INDEX IF NOT EXISTS object_fields_by_number ON object_fields(class, key, num DESC);
+CREATE TABLE IF NOT EXISTS installations (
+  device_id TEXT PRIMARY KEY,
+  application_id TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
 )sql";
 
 // Field kinds in the index table; a query's equality matches kind and value.
@@ -314,6 +319,19 @@ StoreStatus SqliteStore::DeleteSession(const std::string& tokenHash) {
   s.Bind(":hash", tokenHash);
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
   return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+}
+
+StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
+                                            std::int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(
+      "INSERT INTO installations (device_id, application_id, updated_at) VALUES (:device, :app, :now) "
+      "ON CONFLICT(device_id) DO UPDATE SET application_id = excluded.application_id, "
+      "updated_at = excluded.updated_at");
+  s.Bind(":device", deviceId);
+  s.Bind(":app", applicationId);
+  s.Bind(":now", nowMs);
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
 }
 
 // Rewrites the index rows of one object; the caller holds the lock and a transaction.

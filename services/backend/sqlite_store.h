@@ -43,6 +43,8 @@ class SqliteStore : public Store {
   StoreStatus DeleteObject(const std::string& className, const std::string& id) override;
   StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) override;
   StoreStatus CountObjects(const ObjectQuery& query, std::int64_t* count) override;
+  StoreStatus UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
+                                 std::int64_t nowMs) override;
 
  private:
   class Statement;

@@ -66,6 +66,10 @@ class Store {
   virtual StoreStatus DeleteObject(const std::string& className, const std::string& id) = 0;
   virtual StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) = 0;
   virtual StoreStatus CountObjects(const ObjectQuery& query, std::int64_t* count) = 0;
+
+  // Push installations: one row per device, the latest registration wins.
+  virtual StoreStatus UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
+                                         std::int64_t nowMs) = 0;
 };
 
 }  // namespace backend

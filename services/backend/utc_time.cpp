@@ -27,7 +27,7 @@ std::string FormatUtcTime(UtcTime time) {
   const auto mi = duration_cast<minutes>(rest - h);
   const auto s = duration_cast<seconds>(rest - h - mi);
   const auto milli = rest - h - mi - s;
-  char buf[32];
+  char buf[64];  // room for any int the compiler thinks the fields might hold
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(h.count()), static_cast<int>(mi.count()), static_cast<int>(s.count()),

@@ -240,13 +240,14 @@ void Fields(Message& m, IO& io) {
       io.Text(m.name), io.Text(m.text);
       break;
     case MsgType::JoinRandom:
-      io.Props(m.props), io.U8(m.maxPlayers);
+      io.Props(m.props), io.U8(m.maxPlayers), io.Text(m.text);
       break;
     case MsgType::CreateRoom:
-      io.Text(m.name), io.Flags(m), io.U8(m.maxPlayers), io.Props(m.props), io.Names(m.names);
+      io.Text(m.name), io.Flags(m), io.U8(m.maxPlayers), io.Props(m.props), io.Names(m.names),
+          io.Text(m.text);
       break;
     case MsgType::JoinRoom:
-      io.Text(m.name);
+      io.Text(m.name), io.Text(m.text);
       break;
     case MsgType::LeaveRoom:
       break;

@@ -28,10 +28,12 @@ bool IsBuffered(RpcTarget target);
 
 enum class MsgType : std::uint8_t {
   // client to server
-  Hello = 1,       // name = game version, text = nickname
-  JoinRandom = 2,  // props = expected lobby properties, maxPlayers = wanted size (0 any)
-  CreateRoom = 3,  // name, flags, maxPlayers, props, names = lobby-listed keys
-  JoinRoom = 4,    // name
+  Hello = 1,  // name = game version, text = nickname
+  // Join requests carry the nickname as it is then (text; empty keeps the hello's), since game code may
+  // rename the player after connecting.
+  JoinRandom = 2,  // props = expected lobby properties, maxPlayers = wanted size (0 any), text
+  CreateRoom = 3,  // name, flags, maxPlayers, props, names = lobby-listed keys, text
+  JoinRoom = 4,    // name, text
   LeaveRoom = 5,
   SetProperties = 6,   // actor (0 the room), props
   SetRoomFlags = 7,    // isOpen, isVisible

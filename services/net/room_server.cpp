@@ -202,12 +202,15 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       Close(peer, "second hello");
       return;
     case MsgType::JoinRandom:
+      TakeNickname(peer, m);
       HandleJoinRandom(peer, m);
       return;
     case MsgType::CreateRoom:
+      TakeNickname(peer, m);
       HandleCreate(peer, m);
       return;
     case MsgType::JoinRoom:
+      TakeNickname(peer, m);
       HandleJoinByName(peer, m);
       return;
     case MsgType::LeaveRoom:
@@ -237,10 +240,14 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       if (needRoom()) HandleRpc(peer, *room, m, nowMs);
       return;
     case MsgType::RemoveRpcs:
-      if (needRoom()) {
-        std::erase_if(room->cache,
-                      [&](const CachedEvent& e) { return !e.instantiation && e.event.viewId == m.viewId; });
+      if (!needRoom()) return;
+      if (!MayControl(peer, *room, m.viewId)) {
+        Log("connection " + std::to_string(peer.id) + ": removal of the calls of view " +
+            std::to_string(m.viewId) + " by a client that neither owns it nor is the master ignored");
+        return;
       }
+      std::erase_if(room->cache,
+                    [&](const CachedEvent& e) { return !e.instantiation && e.event.viewId == m.viewId; });
       return;
     case MsgType::Instantiate:
       if (needRoom()) HandleInstantiate(peer, *room, m, nowMs);
@@ -267,7 +274,9 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       }
       return;
     case MsgType::Stream:
-      if (needRoom()) {
+      // Only the device in charge of a view writes its state; anything else would let one client move
+      // another's tank.
+      if (needRoom() && StreamOwner(*room, m.viewId) == peer.actor) {
         Message event;
         event.type = MsgType::StreamEvent;
         event.actor = peer.actor;
@@ -281,6 +290,20 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       Close(peer, "server-to-client message type " + std::to_string(int(m.type)) + " from a client");
       return;
   }
+}
+
+void RoomServer::TakeNickname(Peer& peer, const Message& m) {
+  if (!m.text.empty()) peer.nickname = m.text;
+}
+
+std::int32_t RoomServer::StreamOwner(const Room& room, std::int32_t viewId) const {
+  // Scene views are run by the master client; instantiated ids are actor x 1000 + n and never change hands.
+  if (viewId > 0 && viewId < 1000) return room.master;
+  return viewId / 1000;
+}
+
+bool RoomServer::MayControl(const Peer& peer, const Room& room, std::int32_t viewId) const {
+  return peer.actor == room.master || StreamOwner(room, viewId) == peer.actor;
 }
 
 void RoomServer::HandleJoinRandom(Peer& peer, const Message& m) {

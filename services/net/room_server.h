@@ -70,6 +70,10 @@ class RoomServer {
   void HandleDestroy(Peer& peer, Room& room, const Message& m);
   void HandleDestroyPlayer(Peer& peer, Room& room, const Message& m);
 
+  void TakeNickname(Peer& peer, const Message& m);
+  // Who writes the state stream of a view (0: nobody known), and whether peer may manage the view.
+  std::int32_t StreamOwner(const Room& room, std::int32_t viewId) const;
+  bool MayControl(const Peer& peer, const Room& room, std::int32_t viewId) const;
   void Join(Peer& peer, Room& room, bool created);
   void Leave(Peer& peer, bool notifyPeer);
   void Close(Peer& peer, const std::string& reason);

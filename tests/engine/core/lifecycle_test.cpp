@@ -1,6 +1,8 @@
 // The frame order: which hooks run, and when, for objects made before and during frames.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/recorder.h"
 
 namespace engine {
@@ -251,6 +253,17 @@ TEST_F(LifecycleTest, SystemsRunAtTheirPhases) {
   journal.clear();
   world.Step(0.01f);
   EXPECT_EQ(journal.back(), "afterLate");
+}
+
+TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+  Recorder* a = Make("a");
+  Make("b");
+  a->onUpdate = [](Recorder&) { throw std::runtime_error("bad update"); };
+  world.Step(0.01f);
+  world.Step(0.01f);
+  EXPECT_EQ(Of(journal, "b"), (Hooks{"OnCreated", "OnEnabled", "OnFirstFrame", "OnUpdate", "OnLateUpdate",
+                                     "OnUpdate", "OnLateUpdate"}));
+  EXPECT_EQ(world.log().Count("Exception in OnUpdate of a: bad update"), 2u);
 }
 
 }  // namespace

@@ -180,5 +180,63 @@ TEST(RoomServer, SilentClientTimesOutAndRoomCarriesOn) {
   EXPECT_EQ(master->actor, 2);
 }
 
+// a is actor 1 (master), b actor 2. Streams and removal of buffered calls are honoured only from the member
+// in charge of the view; nobody can forge another member's state.
+TEST(RoomServer, OnlyTheViewsOwnerStreamsOrRemovesItsCalls) {
+  RoomFixture f;
+  auto stream = [](int view) {
+    Message m = Of(MsgType::Stream);
+    m.viewId = view;
+    m.args = {Value(std::int16_t{7})};
+    return m;
+  };
+  f.a.inbox.clear(), f.b.inbox.clear();
+  f.b.Send({stream(1001), stream(2001), stream(999)});  // a's view, b's own, a scene view (the master's)
+  f.a.Send({stream(999)});
+  Pump(f.hub);
+  f.a.Collect(), f.b.Collect();
+  ASSERT_EQ(f.a.Count(MsgType::StreamEvent), 1);
+  ASSERT_EQ(f.b.Count(MsgType::StreamEvent), 1);
+  EXPECT_EQ(f.a.inbox.back().viewId, 2001);
+  EXPECT_EQ(f.b.inbox.back().viewId, 999);
+
+  Message buffered = f.Call("Pickup");
+  buffered.viewId = 500;
+  buffered.target = RpcTarget::AllBuffered;
+  Message remove = Of(MsgType::RemoveRpcs);
+  remove.viewId = 500;
+  f.a.Send({buffered});
+  f.b.Send({remove});  // not the master: ignored
+  Pump(f.hub);
+  RawClient c{f.hub};
+  c.Send({Hello("c"), Of(MsgType::JoinRandom)});
+  Pump(f.hub);
+  c.Collect();
+  EXPECT_EQ(c.Count(MsgType::RpcEvent), 1);
+  f.a.Send({remove});
+  Pump(f.hub);
+  RawClient d{f.hub};
+  d.Send({Hello("d"), Of(MsgType::JoinRandom)});
+  Pump(f.hub);
+  d.Collect();
+  EXPECT_EQ(d.Count(MsgType::Joined), 1);
+  EXPECT_EQ(d.Count(MsgType::RpcEvent), 0);
+}
+
+TEST(RoomServer, JoinRequestCarriesTheCurrentNickname) {
+  Hub hub;
+  RawClient a{hub};
+  Message create = Of(MsgType::CreateRoom);
+  create.text = "renamed";
+  a.Send({Hello("first"), create});
+  Pump(hub);
+  a.Collect();
+  auto joined =
+      std::find_if(a.inbox.begin(), a.inbox.end(), [](auto& m) { return m.type == MsgType::Joined; });
+  ASSERT_NE(joined, a.inbox.end());
+  ASSERT_EQ(joined->players.size(), 1u);
+  EXPECT_EQ(joined->players[0].nickname, "renamed");
+}
+
 }  // namespace
 }  // namespace net

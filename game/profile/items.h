@@ -1,0 +1,20 @@
+#pragma once
+
+namespace brontel {
+
+// Reward and item kinds of the daily bonus; the numbers index the profile's item pictures.
+enum class Items : int {
+  Ruby = 0,
+  Coin = 1,
+  Energy = 2,
+  Shield = 3,
+  Guided = 4,
+  GuidedTripple = 5,
+  Penetrator = 6,
+  Atomic = 7,
+  Mine = 8,
+  LandMine = 9,
+  Question = 10,
+};
+
+}  // namespace brontel

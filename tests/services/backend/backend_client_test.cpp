@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/settings.h"
+#include "service_stack.h"
+#include "services/backend/backend_client.h"
+
+namespace backend::testing {
+namespace {
+
+using nlohmann::json;
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One device (a world with its data folder) whose backend client reaches the service by the transport under
+// test: its own embedded service in the data folder, or a server on loopback shared by every device.
+class BackendClientTest : public ::testing::TestWithParam<TransportKind> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == TransportKind::kHttp)
+      server_ = std::make_unique<ServiceStack>(TransportKind::kHttp, dir.path / "server.sqlite");
+    Launch();
+  }
+  void TearDown() override {
+    world_.reset();
+    server_.reset();
+  }
+
+  // Starts the device, or restarts it: the old world goes away first, as a process would.
+  void Launch(const std::string& device = "device-a") {
+    world_.reset();
+    engine::WorldConfig config;
+    config.name = device;
+    config.dataDir = dir.path / device;
+    world_ = std::make_unique<engine::World>(config);
+    BackendClientConfig backend;
+    backend.location =
+        GetParam() == TransportKind::kEmbedded ? "embedded" : "127.0.0.1:" + std::to_string(server_->port);
+    client_ = &BackendClient::Install(*world_, backend);
+    Settle();
+  }
+
+  // Steps the world until every request has completed. The bound only stops a broken build from hanging.
+  void Settle() {
+    for (int i = 0; i < 200000 && client_->InFlight() > 0; ++i) {
+      world_->Step(0.016f);
+      if (client_->InFlight() > 0) std::this_thread::yield();
+    }
+    ASSERT_EQ(client_->InFlight(), 0) << "backend requests never completed";
+  }
+
+  // Runs one call through to its completion and returns the error it reported.
+  template <class Call>
+  std::optional<Error> Wait(Call&& call) {
+    engine::World::Scope scope(*world_);
+    std::optional<Error> result;
+    bool called = false;
+    call([&](const std::optional<Error>& error) {
+      result = error;
+      called = true;
+    });
+    Settle();
+    EXPECT_TRUE(called);
+    return result;
+  }
+
+  std::optional<Error> SignUp(const std::string& name, const std::string& password,
+                              std::shared_ptr<User>* out = nullptr) {
+    auto user = User::New(name, name + "@mail.test", password);
+    user->Add("PlayerName", name);
+    user->Add("Coin", 5);
+    if (out) *out = user;
+    return Wait([&](Done done) { client_->SignUp(user, std::move(done)); });
+  }
+  std::optional<Error> LogIn(const std::string& name, const std::string& password) {
+    return Wait([&](Done done) { client_->LogIn(name, password, std::move(done)); });
+  }
+
+  TempDir dir;
+  std::unique_ptr<ServiceStack> server_;
+  std::unique_ptr<engine::World> world_;
+  BackendClient* client_ = nullptr;
+};
+
+TEST_P(BackendClientTest, SignUpNameTakenWrongPasswordAndBadMail) {
+  std::shared_ptr<User> user;
+  ASSERT_FALSE(SignUp("tanker", "pw1", &user));
+  ASSERT_EQ(client_->CurrentUser(), user);
+  EXPECT_FALSE(user->Id().empty());
+  EXPECT_TRUE(user->UpdatedAt().has_value());
+  EXPECT_FALSE(user->HasPendingChanges());
+  EXPECT_EQ(user->Get("Coin").AsInt(), 5);
+
+  const auto taken = SignUp("tanker", "pw2");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->code, "E409001");
+  EXPECT_FALSE(taken->message.empty());
+  EXPECT_EQ(client_->CurrentUser(), user);  // a failed sign-up leaves the signed-in user alone
+
+  EXPECT_EQ(LogIn("tanker", "wrong")->code, "E401002");
+  EXPECT_EQ(LogIn("nobody", "wrong")->code, "E401002");
+  auto badMail = User::New("mailer", "not-a-mail", "pw");
+  EXPECT_EQ(Wait([&](Done done) { client_->SignUp(badMail, std::move(done)); })->code, "E400004");
+
+  ASSERT_FALSE(LogIn("tanker", "pw1"));
+  ASSERT_NE(client_->CurrentUser(), nullptr);
+  EXPECT_EQ(client_->CurrentUser()->Id(), user->Id());
+  EXPECT_EQ(client_->CurrentUser()->Get("PlayerName").AsText(), "tanker");
+}
+
+TEST_P(BackendClientTest, SignInIsKeptAcrossRestartsUntilLogOut) {
+  const std::string password = "pass-marker-7781";
+  std::shared_ptr<User> user;
+  ASSERT_FALSE(SignUp("keeper", password, &user));
+  const std::string id = user->Id();
+  user->Set("Weapon2", 5);  // pending, never saved before the restart
+
+  Launch();
+  auto kept = client_->CurrentUser();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Id(), id);
+  EXPECT_EQ(kept->UserName(), "keeper");
+  EXPECT_EQ(kept->Get("Coin").AsInt(), 5);
+  EXPECT_EQ(kept->Get("Weapon2").AsInt(), 5);
+  EXPECT_TRUE(kept->HasPendingChanges());
+  const std::string cached = ReadAll(dir.path / "device-a" / BackendClient::kSessionFileName);
+  EXPECT_EQ(cached.find(password), std::string::npos);
+
+  // The kept session still opens the record: the pending stock goes out with the next save.
+  ASSERT_FALSE(Wait([&](Done done) { client_->Save(kept, std::move(done)); }));
+  Launch();
+  ASSERT_NE(client_->CurrentUser(), nullptr);
+  EXPECT_FALSE(client_->CurrentUser()->HasPendingChanges());
+  ASSERT_FALSE(LogIn("keeper", password));
+  EXPECT_EQ(client_->CurrentUser()->Get("Weapon2").AsInt(), 5);
+
+  auto before = client_->CurrentUser();
+  ASSERT_FALSE(Wait([&](Done done) { client_->LogOut(std::move(done)); }));
+  EXPECT_EQ(client_->CurrentUser(), nullptr);
+  Launch();
+  EXPECT_EQ(client_->CurrentUser(), nullptr);
+  // The closed session no longer opens the record.
+  before->Set("Coin", 1);
+  EXPECT_EQ(Wait([&](Done done) { client_->Save(before, std::move(done)); })->code, "E401001");
+}
+
+TEST_P(BackendClientTest, SaveCompletesAtOnceOnlyWithNothingPending) {
+  std::shared_ptr<User> user;
+  ASSERT_FALSE(SignUp("saver", "pw", &user));
+  engine::World::Scope scope(*world_);
+
+  bool done = false;
+  user->Save([&](const std::optional<Error>& error) {
+    EXPECT_FALSE(error);
+    done = true;
+  });
+  EXPECT_TRUE(done);  // inside the call
+
+  const auto before = *user->UpdatedAt();
+  done = false;
+  user->Set("DailyBonusFlag", !user->Has("DailyBonusFlag"));
+  user->Save([&](const std::optional<Error>& error) {
+    EXPECT_FALSE(error);
+    EXPECT_EQ(engine::World::CurrentOrNull(), world_.get());
+    done = true;
+  });
+  EXPECT_FALSE(done);
+  // Written while the save is on its way: keeps its local value and waits for the next save.
+  user->Set("Coin", 77);
+  Settle();
+  EXPECT_TRUE(done);
+  EXPECT_GE(*user->UpdatedAt(), before);
+  EXPECT_EQ(user->Get("Coin").AsInt(), 77);
+  EXPECT_TRUE(user->HasPendingChanges());
+  ASSERT_FALSE(Wait([&](Done d) { user->Save(std::move(d)); }));
+  ASSERT_FALSE(LogIn("saver", "pw"));
+  EXPECT_EQ(client_->CurrentUser()->Get("Coin").AsInt(), 77);
+}
+
+TEST_P(BackendClientTest, SaveOfARecordTheServiceLacksCreatesIt) {
+  auto guest = User::New("guest-device-1", "guest-device-1@guest.test", "4821");
+  guest->Add("PlayerName", "guest-device-1");
+  guest->Add("DailyBonusFlag", false);
+  ASSERT_FALSE(Wait([&](Done done) { client_->Save(guest, std::move(done)); }));
+  EXPECT_EQ(client_->CurrentUser(), guest);
+  EXPECT_FALSE(guest->Id().empty());
+
+  // The same guest signing up again (a reinstall) gets "E409001", and so does the save that follows it.
+  auto again = User::New("guest-device-1", "guest-device-1@guest.test", "4821");
+  EXPECT_EQ(Wait([&](Done done) { client_->SignUp(again, std::move(done)); })->code, "E409001");
+  EXPECT_EQ(Wait([&](Done done) { client_->Save(again, std::move(done)); })->code, "E409001");
+  ASSERT_FALSE(LogIn("guest-device-1", "4821"));
+  EXPECT_FALSE(client_->CurrentUser()->Get("DailyBonusFlag").AsBool());
+}
+
+TEST_P(BackendClientTest, AnotherUsersRecordCannotBeChanged) {
+  std::shared_ptr<User> alice;
+  ASSERT_FALSE(SignUp("alice", "a", &alice));
+  ASSERT_FALSE(SignUp("bob", "b"));
+  alice->Set("Coin", 999999);
+  EXPECT_EQ(Wait([&](Done done) { client_->Save(alice, std::move(done)); })->code, "E403001");
+  ASSERT_FALSE(LogIn("alice", "a"));
+  EXPECT_EQ(client_->CurrentUser()->Get("Coin").AsInt(), 5);
+}
+
+TEST_P(BackendClientTest, DataStoreObjectsAndQueries) {
+  engine::World::Scope scope(*world_);
+  const std::string tricky = "O'Brien\"; DELETE FROM objects;--";
+  const std::pair<std::string, int> rows[] = {{"a", 30}, {tricky, 50}, {"c", 10}, {"a", 70}};
+  for (const auto& [name, score] : rows) {
+    auto record = DataObject::New("Ranking");
+    record->Set("name", name);
+    record->Set("score", score);
+    record->Set("country", "");
+    ASSERT_FALSE(Wait([&](Done done) { record->Save(std::move(done)); }));
+  }
+
+  std::vector<std::shared_ptr<DataObject>> found;
+  std::optional<Error> error;
+  const auto find = [&](const Query& query) {
+    found.clear();
+    bool called = false;
+    query.Find([&](const std::optional<Error>& e, std::vector<std::shared_ptr<DataObject>> records) {
+      error = e;
+      found = std::move(records);
+      called = true;
+    });
+    Settle();
+    EXPECT_TRUE(called);
+  };
+
+  find(Query("Ranking").OrderByDescending("score").Limit(3));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0]->Get("score").AsInt(), 70);
+  EXPECT_EQ(found[1]->Get("name").AsText(), tricky);
+  EXPECT_EQ(found[2]->Get("score").AsInt(), 30);
+  EXPECT_EQ(found[1]->Get("country").AsText(), "");
+  EXPECT_TRUE(found[0]->UpdatedAt().has_value());
+
+  find(Query("Ranking").WhereEqualTo("name", "a"));
+  ASSERT_EQ(found.size(), 2u);
+  std::int64_t count = -1;
+  Query("Ranking").WhereEqualTo("name", "a").Count([&](const std::optional<Error>& e, std::int64_t n) {
+    EXPECT_FALSE(e);
+    count = n;
+  });
+  Settle();
+  EXPECT_EQ(count, 2);
+
+  // Update the first, fetch it back through another copy, delete both.
+  found[0]->Set("score", 5);
+  ASSERT_FALSE(Wait([&](Done done) { found[0]->Save(std::move(done)); }));
+  find(Query("Ranking").WhereEqualTo("name", "a"));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0]->Get("score").AsInt(), 5);
+  for (auto& record : found) record->Delete();
+  Settle();
+  find(Query("Ranking").WhereEqualTo("name", "a"));
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(found.empty());
+
+  // Bad class names never reach a route; a failed find still hands over an empty list.
+  find(Query("Ranking/../users"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, "E400005");
+  EXPECT_TRUE(found.empty());
+  auto unsaved = DataObject::New("Ranking");
+  EXPECT_EQ(Wait([&](Done done) { unsaved->Fetch(std::move(done)); })->code, "E404001");
+}
+
+TEST_P(BackendClientTest, TwoSavesOfANewObjectCreateOneRecord) {
+  engine::World::Scope scope(*world_);
+  auto record = DataObject::New("Ranking");
+  record->Set("name", "twice");
+  record->Set("score", 1);
+  int completions = 0;
+  record->Save([&](const std::optional<Error>& e) { completions += e ? 100 : 1; });
+  record->Set("score", 2);
+  record->Save([&](const std::optional<Error>& e) { completions += e ? 100 : 1; });
+  Settle();
+  EXPECT_EQ(completions, 2);
+  std::int64_t count = -1;
+  Query("Ranking").WhereEqualTo("name", "twice").Count([&](const std::optional<Error>&, std::int64_t n) {
+    count = n;
+  });
+  Settle();
+  EXPECT_EQ(count, 1);
+  ASSERT_FALSE(Wait([&](Done done) { record->Fetch(std::move(done)); }));
+  EXPECT_EQ(record->Get("score").AsInt(), 2);
+}
+
+TEST_P(BackendClientTest, PushEventsReachTheMainThread) {
+  // Registration happens when the client starts; listen from the next launch on.
+  std::vector<std::optional<std::string>> registrations;
+  std::vector<std::string> received;
+  world_.reset();
+  engine::WorldConfig config;
+  config.dataDir = dir.path / "device-p";
+  world_ = std::make_unique<engine::World>(config);
+  BackendClientConfig backend;
+  backend.location =
+      GetParam() == TransportKind::kEmbedded ? "embedded" : "127.0.0.1:" + std::to_string(server_->port);
+  client_ = &BackendClient::Install(*world_, backend);
+  const auto mainThread = std::this_thread::get_id();
+  client_->AddPushRegistrationHandler([&](const std::optional<std::string>& error) {
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    registrations.push_back(error);
+  });
+  const int id = client_->AddPushReceivedHandler([&](const Value& payload) {
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    received.push_back(payload.AsText());
+  });
+  Settle();
+  world_->Step(0.016f);
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_FALSE(registrations[0].has_value());
+
+  std::thread network([&] { client_->RaisePushReceived(Value("hello")); });
+  network.join();
+  EXPECT_TRUE(received.empty());  // not before the main thread takes it
+  world_->Step(0.016f);
+  EXPECT_EQ(received, std::vector<std::string>{"hello"});
+  client_->RemovePushReceivedHandler(id);
+  client_->RaisePushReceived(Value("again"));
+  world_->Step(0.016f);
+  EXPECT_EQ(received.size(), 1u);
+}
+
+// The client installed on first use takes its location from the world's settings; a location it cannot use or
+// a server that is not there fails every call with "E503002", on the main thread, and nothing else.
+TEST(BackendClientSettingsTest, UnusableLocationsFailCallsCleanly) {
+  for (const char* location : {"ftp://nowhere.example", "127.0.0.1:1"}) {
+    std::string error;
+    auto settings = engine::Settings::FromJsonText(
+        json{{"backend", {{"location", location}, {"registerForPush", false}, {"timeoutSeconds", 2}}}}.dump(),
+        &error);
+    ASSERT_TRUE(settings) << error;
+    const BackendClientConfig config = BackendClientConfig::FromSettings(*settings);
+    EXPECT_EQ(config.location, location);
+    EXPECT_FALSE(config.registerForPush);
+    EXPECT_EQ(config.timeoutSeconds, 2);
+
+    engine::World world;
+    world.Set(std::make_unique<engine::Settings>(*settings));
+    engine::World::Scope scope(world);
+    BackendClient& client = BackendClient::Current();
+    EXPECT_EQ(&client, &BackendClient::Current());
+    std::optional<Error> result;
+    User::LogIn("someone", "pw", [&](const std::optional<Error>& e) { result = e; });
+    for (int i = 0; i < 200000 && client.InFlight() > 0; ++i) {
+      world.Step(0.016f);
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(result) << location;
+    EXPECT_EQ(result->code, "E503002") << location;
+    EXPECT_FALSE(User::Current());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest,
+                         ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
+                         [](const auto& info) { return KindName(info.param); });
+
+}  // namespace
+}  // namespace backend::testing

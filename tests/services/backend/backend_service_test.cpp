@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "service_stack.h"
+
+namespace backend::testing {
+namespace {
+
+using nlohmann::json;
+
+class BackendServiceTest : public ::testing::TestWithParam<TransportKind> {
+ protected:
+  TempDir dir;
+  std::filesystem::path db = dir.path / "backend.sqlite";
+  ServiceStack stack{GetParam(), db};
+
+  ServiceStack::Reply SignUp(const std::string& name, const std::string& password,
+                             json fields = json::object()) {
+    return stack.Call("POST", "/v1/users",
+                      {{"userName", name},
+                       {"email", "u" + std::to_string(++mails_) + "@mail.test"},
+                       {"password", password},
+                       {"fields", fields}});
+  }
+  ServiceStack::Reply LogIn(const std::string& name, const std::string& password) {
+    return stack.Call("POST", "/v1/login", {{"userName", name}, {"password", password}});
+  }
+  ServiceStack::Reply NewRanking(const std::string& name, int score) {
+    stack.clockMs += 1;  // distinct creation times, so "oldest first" is well defined
+    return stack.Call("POST", "/v1/classes/Ranking", {{"fields", {{"name", name}, {"score", score}}}});
+  }
+
+ private:
+  int mails_ = 0;
+};
+
+TEST_P(BackendServiceTest, SignUpThenNameTakenThenLogIn) {
+  auto first = SignUp("tanker", "pw1", {{"Coin", 5}});
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.body["user"]["fields"]["Coin"], 5);
+  EXPECT_EQ(first.body["sessionToken"].get<std::string>().size(), 32u);  // 128 bits in hex
+
+  auto again = SignUp("tanker", "other");
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.body["code"], "E409001");
+
+  auto in = LogIn("tanker", "pw1");
+  ASSERT_EQ(in.status, 200);
+  EXPECT_EQ(in.body["user"]["id"], first.body["user"]["id"]);
+  EXPECT_NE(in.body["sessionToken"], first.body["sessionToken"]);
+}
+
+TEST_P(BackendServiceTest, SignUpInputChecks) {
+  struct Case {
+    json body;
+    const char* code;
+  };
+  const Case cases[] = {
+      {{{"userName", "a"}, {"email", "no-at-sign"}, {"password", "p"}}, "E400004"},
+      {{{"userName", "a"}, {"email", "a@nodot"}, {"password", "p"}}, "E400004"},
+      {{{"userName", ""}, {"email", "a@b.co"}, {"password", "p"}}, "E400002"},
+      {{{"userName", "a"}, {"email", "a@b.co"}, {"password", ""}}, "E400003"},
+      {{{"userName", "a"}, {"email", "a@b.co"}}, "E400001"},
+      {{{"userName", "a"}, {"email", "a@b.co"}, {"password", "p"}, {"fields", {{"x", {1, 2}}}}}, "E400005"},
+  };
+  for (const auto& c : cases) {
+    auto r = stack.Call("POST", "/v1/users", c.body);
+    EXPECT_EQ(r.body["code"], c.code) << c.body;
+  }
+}
+
+TEST_P(BackendServiceTest, WrongPasswordAndUnknownNameAnswerAlikeThenLockOut) {
+  ASSERT_EQ(SignUp("victim", "right").status, 201);
+  const auto wrong = LogIn("victim", "wrong");
+  const auto unknown = LogIn("nobody", "wrong");
+  EXPECT_EQ(wrong.status, 401);
+  EXPECT_EQ(wrong.body, unknown.body);
+  EXPECT_EQ(wrong.body["code"], "E401002");
+
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(LogIn("victim", "wrong").body["code"], "E401002");
+  // Five failures within ten minutes: even the right password is refused, as for an unknown name.
+  EXPECT_EQ(LogIn("victim", "right").body["code"], "E429002");
+  for (int i = 0; i < 4; ++i) LogIn("nobody", "wrong");
+  EXPECT_EQ(LogIn("nobody", "x").body["code"], "E429002");
+
+  stack.clockMs += 10 * 60 * 1000 + 1;
+  EXPECT_EQ(LogIn("victim", "right").status, 200);
+}
+
+TEST_P(BackendServiceTest, UserRecordOnlyThroughItsOwnSession) {
+  auto alice = SignUp("alice", "a");
+  auto bob = SignUp("bob", "b");
+  const std::string aliceId = alice.body["user"]["id"];
+  const std::string aliceToken = alice.body["sessionToken"];
+  const std::string bobToken = bob.body["sessionToken"];
+
+  auto stolen = stack.Call("PUT", "/v1/users/" + aliceId, {{"fields", {{"Coin", 999999}}}}, bobToken);
+  EXPECT_EQ(stolen.body["code"], "E403001");
+  EXPECT_EQ(stack.Call("PUT", "/v1/users/" + aliceId, {{"fields", {{"Coin", 1}}}}).body["code"], "E401001");
+  EXPECT_EQ(stack.Call("GET", "/v1/users/" + aliceId, nullptr, bobToken).body["code"], "E403001");
+
+  // Server-owned values are not fields: a field named like one changes nothing of the record's own.
+  stack.clockMs += 5000;
+  auto own = stack.Call("PUT", "/v1/users/" + aliceId,
+                        {{"fields", {{"Coin", 7}, {"id", "x"}, {"updatedAt", "y"}}}}, aliceToken);
+  ASSERT_EQ(own.status, 200) << own.body;
+  EXPECT_EQ(own.body["user"]["id"], aliceId);
+  EXPECT_EQ(own.body["user"]["fields"]["Coin"], 7);
+  EXPECT_NE(own.body["user"]["updatedAt"], alice.body["user"]["updatedAt"]);
+  EXPECT_FALSE(own.body["user"].contains("passwordHash"));
+
+  EXPECT_EQ(stack.Call("POST", "/v1/logout", json::object(), aliceToken).status, 200);
+  EXPECT_EQ(stack.Call("PUT", "/v1/users/" + aliceId, {{"fields", {{"Coin", 8}}}}, aliceToken).body["code"],
+            "E401001");
+}
+
+TEST_P(BackendServiceTest, MetacharactersAreStoredAsPlainText) {
+  const std::string name = "Robert'); DROP TABLE users;--\" %_\\*";
+  auto up = SignUp(name, "pw' OR '1'='1", {{"PlayerName", name}});
+  ASSERT_EQ(up.status, 201) << up.body;
+  EXPECT_EQ(LogIn(name, "x' OR '1'='1").body["code"], "E401002");
+  auto in = LogIn(name, "pw' OR '1'='1");
+  ASSERT_EQ(in.status, 200);
+  EXPECT_EQ(in.body["user"]["userName"], name);
+  EXPECT_EQ(in.body["user"]["fields"]["PlayerName"], name);
+
+  ASSERT_EQ(NewRanking(name, 1).status, 201);
+  ASSERT_EQ(NewRanking("%", 2).status, 201);
+  auto found =
+      stack.Call("POST", "/v1/classes/Ranking/find", {{"where", {{"key", "name"}, {"value", name}}}});
+  ASSERT_EQ(found.body["objects"].size(), 1u);
+  EXPECT_EQ(found.body["objects"][0]["fields"]["name"], name);
+  EXPECT_EQ(stack.Call("POST", "/v1/classes/Ranking/count", {{"where", {{"key", "name"}, {"value", "%"}}}})
+                .body["count"],
+            1);
+}
+
+TEST_P(BackendServiceTest, DatabaseHoldsNoPasswordOrTokenInClear) {
+  const std::string password = "hunter2-clear-text-marker";
+  auto up = SignUp("keeper", password);
+  const std::string token = up.body["sessionToken"];
+  const std::string token2 = LogIn("keeper", password).body["sessionToken"];
+  ServiceStack::Reply unused = NewRanking("keeper", 3);
+  (void)unused;
+  std::string bytes;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::ifstream in(db.string() + suffix, std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.find("keeper"), std::string::npos);  // the scan does see the data
+  EXPECT_EQ(bytes.find(password), std::string::npos);
+  EXPECT_EQ(bytes.find(token), std::string::npos);
+  EXPECT_EQ(bytes.find(token2), std::string::npos);
+}
+
+TEST_P(BackendServiceTest, QueriesByEqualityOrderLimitAndCount) {
+  const std::pair<const char*, int> rows[] = {{"a", 5}, {"b", 50}, {"c", 20}, {"a", 7}, {"d", 50}, {"e", -1}};
+  for (const auto& [name, score] : rows) ASSERT_EQ(NewRanking(name, score).status, 201);
+  ASSERT_EQ(stack.Call("POST", "/v1/classes/Ranking", {{"fields", {{"name", "noscore"}}}}).status, 201);
+
+  auto top = stack.Call("POST", "/v1/classes/Ranking/find", {{"orderByDescending", "score"}, {"limit", 4}});
+  ASSERT_EQ(top.body["objects"].size(), 4u);
+  std::vector<int> scores;
+  for (const auto& o : top.body["objects"]) scores.push_back(o["fields"]["score"]);
+  EXPECT_EQ(scores, (std::vector<int>{50, 50, 20, 7}));
+
+  auto all = stack.Call("POST", "/v1/classes/Ranking/find", {{"orderByDescending", "score"}});
+  ASSERT_EQ(all.body["objects"].size(), 7u);
+  EXPECT_EQ(all.body["objects"][6]["fields"]["name"], "noscore");  // no number: last
+
+  auto named = stack.Call("POST", "/v1/classes/Ranking/find", {{"where", {{"key", "name"}, {"value", "a"}}}});
+  ASSERT_EQ(named.body["objects"].size(), 2u);
+  EXPECT_EQ(named.body["objects"][0]["fields"]["score"], 5);  // oldest first without an order
+
+  EXPECT_EQ(stack.Call("POST", "/v1/classes/Ranking/count", json::object()).body["count"], 7);
+  EXPECT_EQ(stack.Call("POST", "/v1/classes/Ranking/count", {{"where", {{"key", "score"}, {"value", 50}}}})
+                .body["count"],
+            2);
+  EXPECT_EQ(stack.Call("POST", "/v1/classes/Nothing/find", json::object()).body["objects"].size(), 0u);
+}
+
+TEST_P(BackendServiceTest, ObjectSaveFetchDelete) {
+  auto made = NewRanking("x", 1);
+  const std::string path = "/v1/classes/Ranking/" + made.body["object"]["id"].get<std::string>();
+  auto saved = stack.Call("PUT", path, {{"fields", {{"score", 9}, {"country", ""}}}});
+  ASSERT_EQ(saved.status, 200);
+  auto fetched = stack.Call("GET", path);
+  EXPECT_EQ(fetched.body["object"]["fields"], (json{{"name", "x"}, {"score", 9}, {"country", ""}}));
+  EXPECT_EQ(stack.Call("DELETE", path).status, 200);
+  EXPECT_EQ(stack.Call("GET", path).body["code"], "E404001");
+  EXPECT_EQ(stack.Call("DELETE", path).body["code"], "E404001");
+}
+
+TEST_P(BackendServiceTest, BadRequestsGetClearErrorsAndServiceGoesOn) {
+  struct Case {
+    const char* method;
+    const char* path;
+    std::string body;
+    int status;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"POST", "/v1/login", "{\"userName\": ", 400, "E400001"},
+      {"POST", "/v1/login", "[1, 2]", 400, "E400001"},
+      {"POST", "/v1/login", "{\"userName\": \"\xff\xfe\", \"password\": \"p\"}", 400, "E400001"},
+      {"POST", "/v1/classes/Ranking", std::string(100, '[') + std::string(100, ']'), 400, "E400001"},
+      {"POST", "/v1/classes/Ranking", "{\"fields\": {\"a\": \"" + std::string(70 * 1024, 'x') + "\"}}", 413,
+       "E413001"},
+      {"GET", "/v2/whatever", "", 404, "E404002"},
+      {"DELETE", "/v1/login", "", 404, "E404002"},
+      {"POST", "/v1/classes/Bad;Name", "{}", 400, "E400005"},
+  };
+  for (const auto& c : cases) {
+    auto r = stack.CallRaw(c.method, c.path, c.body);
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
+    EXPECT_EQ(r.body["code"], c.code) << c.method << " " << c.path;
+    EXPECT_TRUE(r.body["message"].is_string());
+  }
+  EXPECT_EQ(SignUp("still-serving", "p").status, 201);
+}
+
+TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
+  const json device = {{"deviceId", "0123456789abcdef0123456789abcdef"},
+                       {"applicationId", "com.brontel.tank"}};
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", device).status, 200);
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", device).status, 200);
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", {{"deviceId", "x"}}).body["code"], "E400001");
+  EXPECT_EQ(stack.Call("POST", "/v1/installations", {{"deviceId", ""}, {"applicationId", "a"}}).body["code"],
+            "E400005");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
+                         ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
+                         [](const auto& info) { return KindName(info.param); });
+
+// A write that was answered is on disk: a process killed right after the answer, without closing the
+// database, loses nothing.
+TEST(BackendDurabilityTest, AcknowledgedWritesSurviveAKilledProcess) {
+  TempDir dir;
+  const auto db = dir.path / "backend.sqlite";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    EmbeddedTransport service(db, BackendServiceConfig{});
+    const ApiReply up = service.Call(ApiRequest{
+        "POST", "/v1/users", R"({"userName": "durable", "email": "d@mail.test", "password": "pw"})", ""});
+    const ApiReply made = service.Call(
+        ApiRequest{"POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", ""});
+    _exit(up.status == 201 && made.status == 201 ? 0 : 1);  // no destructors: the database is never closed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ServiceStack stack(TransportKind::kEmbedded, db);
+  EXPECT_EQ(stack.Call("POST", "/v1/login", {{"userName", "durable"}, {"password", "pw"}}).status, 200);
+  auto found =
+      stack.Call("POST", "/v1/classes/Ranking/find", {{"where", {{"key", "name"}, {"value", "durable"}}}});
+  ASSERT_EQ(found.body["objects"].size(), 1u);
+  EXPECT_EQ(found.body["objects"][0]["fields"]["score"], 9);
+}
+
+}  // namespace
+}  // namespace backend::testing
