@@ -59,8 +59,10 @@ void AdNetwork::Run() {
       continue;
     }
     auto first = tasks_.begin();
-    if (first->first.first > Clock::now()) {
-      wake_.wait_until(lock, first->first.first);
+    // Copy the deadline: the destructor may clear the map while this thread waits on it.
+    const Clock::time_point due = first->first.first;
+    if (due > Clock::now()) {
+      wake_.wait_until(lock, due);
       continue;
     }
     auto task = std::move(first->second);
