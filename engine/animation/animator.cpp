@@ -10,10 +10,14 @@ namespace engine {
 
 void Animator::OnCreated() {
   AnimationSystem::Of(world()).Add(*this);
+  if (const auto& c = machine_.controller()) {
+    for (const std::string& p : c->Problems())
+      world().log().Warning("Animator on " + gameObject().name + ": " + p);
+  }
 }
 
 void Animator::OnDisabled() {
-  machine_.Reset();
+  if (!keepStateOnDisable) machine_.Reset();
 }
 
 void Animator::Warn(std::string_view name, AnimatorStateMachine::SetResult result) {

@@ -16,7 +16,7 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 // Plays a controller's states on its object. Advanced once a frame after OnUpdate (see AnimationSystem); the
 // events its clips pass go to the object's components as named messages ("EndAnimation", "Fire", ...) once
 // the step is over. Switching the object or the component off returns it to its default state with default
-// parameters, as a freshly shown panel starts from its first state.
+// parameters, as a freshly shown panel starts from its first state (unless keepStateOnDisable).
 class Animator final : public ComponentOf<Animator> {
  public:
   Animator() = default;
@@ -24,10 +24,12 @@ class Animator final : public ComponentOf<Animator> {
 
   float speed = 1.0f;  // playback speed of every state; below 0 counts as 0
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  bool keepStateOnDisable = false;  // set: switching off only pauses
 
   const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const {
     return machine_.controller();
   }
+  // A controller with faults (AnimatorController::Problems) is logged when the animator is created.
   void SetController(std::shared_ptr<const AnimatorController> controller) {
     machine_.SetController(std::move(controller));
   }

@@ -72,6 +72,37 @@ const AnimatorParameter* AnimatorController::FindParameter(const std::string& n)
   return nullptr;
 }
 
+std::vector<std::string> AnimatorController::Problems() const {
+  std::vector<std::string> problems;
+  if (!defaultState.empty() && StateIndex(defaultState) < 0)
+    problems.push_back("no default state '" + defaultState + "'");
+  for (const AnimatorState& s : states) {
+    for (const AnimationEvent& e : s.clip.events) {
+      if (e.time < 0.0f || e.time > s.clip.length) {
+        problems.push_back("event '" + e.functionName + "' lies outside clip '" + s.clip.name + "'");
+      }
+    }
+  }
+  for (const AnimatorTransition& t : transitions) {
+    const std::string name = (t.from.empty() ? std::string("any state") : t.from) + " -> " + t.to;
+    if (!t.from.empty() && StateIndex(t.from) < 0) problems.push_back(name + ": no state '" + t.from + "'");
+    if (StateIndex(t.to) < 0) problems.push_back(name + ": no state '" + t.to + "'");
+    if (!t.hasExitTime && t.conditions.empty())
+      problems.push_back(name + ": neither exit time nor conditions");
+    for (const AnimatorCondition& c : t.conditions) {
+      const AnimatorParameter* p = FindParameter(c.parameter);
+      if (p == nullptr) {
+        problems.push_back(name + ": no parameter '" + c.parameter + "'");
+        continue;
+      }
+      const bool flag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
+      const bool test = c.mode == AnimatorConditionMode::If || c.mode == AnimatorConditionMode::IfNot;
+      if (flag != test) problems.push_back(name + ": condition of the wrong kind on '" + c.parameter + "'");
+    }
+  }
+  return problems;
+}
+
 std::shared_ptr<AnimatorController> AnimatorController::TriggeredClips(const std::string& n,
                                                                        std::vector<AnimationClip> clips) {
   auto controller = std::make_shared<AnimatorController>();

@@ -71,6 +71,9 @@ class AnimatorController {
   int StateIndex(const std::string& name) const;  // -1 when missing
   int DefaultStateIndex() const;
   const AnimatorParameter* FindParameter(const std::string& name) const;
+  // Faults a scene builder can make: transitions between unknown states, conditions on unknown parameters or
+  // of the wrong kind, events outside their clip. Empty when the controller is sound.
+  std::vector<std::string> Problems() const;
 
   // An idle state and one state per clip, each entered on the trigger of its clip's name from idle and
   // returning to idle at its end: the shape of the game's animated buttons and labels.

@@ -37,7 +37,8 @@ class TickList {
     const detail::ObjectSlot* slot;
     std::uint32_t generation;
     T* get() const {
-      return slot != nullptr && slot->generation.load(std::memory_order_relaxed) == generation ? item : nullptr;
+      return slot != nullptr && slot->generation.load(std::memory_order_relaxed) == generation ? item
+                                                                                               : nullptr;
     }
   };
   std::vector<Entry> items_;

@@ -18,11 +18,12 @@ void AudioSource::OnEnabled() {
   if (playOnAwake && clip) Play();
 }
 
+// A value that is not a number leaves the setting as it was.
 void AudioSource::SetVolume(float v) {
-  volume_ = Mathf::Clamp01(v);
+  if (!std::isnan(v)) volume_ = Mathf::Clamp01(v);
 }
 void AudioSource::SetPitch(float p) {
-  pitch_ = Mathf::Clamp(p, -3.0f, 3.0f);
+  if (!std::isnan(p)) pitch_ = Mathf::Clamp(p, -3.0f, 3.0f);
 }
 
 bool AudioSource::CanPlay(const char* what) {
@@ -92,27 +93,6 @@ void AudioSource::Tick(float dt) {
   }
   for (double& left : oneShots_) left -= step;
   std::erase_if(oneShots_, [](double left) { return left <= 0.0; });
-}
-
-AudioSystem& AudioSystem::Of(World& world) {
-  if (AudioSystem* s = world.Get<AudioSystem>()) return *s;
-  AudioSystem& s = world.Emplace<AudioSystem>();
-  World* w = &world;
-  world.AddFrameSystem(FramePhase::AfterUpdate, [w](float dt) {
-    if (AudioSystem* sys = w->Get<AudioSystem>()) sys->Advance(dt);
-  });
-  return s;
-}
-
-void AudioSystem::Add(AudioSource& source) {
-  sources_.Add(source);
-}
-
-void AudioSystem::Advance(float dt) {
-  if (paused) return;
-  sources_.ForEach([dt](AudioSource& s) {
-    if (s.isActiveAndEnabled()) s.Tick(dt);
-  });
 }
 
 float AudioListener::volume() {

@@ -90,10 +90,10 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
+GameObject* GameObject::FindWithTag(std::string_view tag, bool includeInactive) {
   GameObject* found = nullptr;
   World::Current().ForEachObject([&](GameObject& go) {
-    if (go.activeInHierarchy() && go.tag_ == tag) {
+    if ((includeInactive || go.activeInHierarchy()) && go.tag_ == tag) {
       found = &go;
       return false;
     }
@@ -102,10 +102,10 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag, bool includeInactive) {
   std::vector<GameObject*> found;
   World::Current().ForEachObject([&](GameObject& go) {
-    if (go.activeInHierarchy() && go.tag_ == tag) found.push_back(&go);
+    if ((includeInactive || go.activeInHierarchy()) && go.tag_ == tag) found.push_back(&go);
     return true;
   });
   return found;

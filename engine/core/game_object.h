@@ -87,10 +87,11 @@ class GameObject : public Object {
     Deliver(message, &a, true);
   }
 
-  // Finds among the active objects of the loaded scenes. `Find` takes a name or a path "a/b/c".
+  // Finds among the active objects of the loaded scenes (by tag also the inactive ones when asked). `Find`
+  // takes a name or a path "a/b/c".
   static GameObject* Find(std::string_view nameOrPath);
-  static GameObject* FindWithTag(std::string_view tag);
-  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  static GameObject* FindWithTag(std::string_view tag, bool includeInactive = false);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag, bool includeInactive = false);
 
   ~GameObject() override;
 

@@ -38,9 +38,11 @@ void Suspend(RoutinePromiseBase& promise, std::coroutine_handle<> where, WaitKin
   switch (kind) {
     case WaitKind::Seconds:
       root->until = world.time().frameTimeExact() + value;
+      root->stamp = static_cast<std::uint64_t>(world.time().frameCount());
       break;
     case WaitKind::SecondsRealtime:
       root->until = world.time().realtimeExact() + value;
+      root->stamp = static_cast<std::uint64_t>(world.time().frameCount());
       break;
     case WaitKind::PhysicsStep:
       root->stamp = world.routines().physicsStamp();
@@ -163,9 +165,11 @@ void RoutineScheduler::ResumeFrame() {
   double time = clock.frameTimeExact() + detail::kDueTolerance;
   double realtime = clock.realtimeExact() + detail::kDueTolerance;
   ResumeWhere([=](const detail::RoutinePromiseBase& p) {
+    // Every wait of this point lasts at least until the next frame, even a wait of no seconds.
+    if (p.stamp >= frame) return false;
     switch (p.wait) {
       case detail::WaitKind::NextFrame:
-        return p.stamp < frame;
+        return true;
       case detail::WaitKind::Seconds:
         return p.until <= time;
       case detail::WaitKind::SecondsRealtime:

@@ -9,14 +9,14 @@ namespace engine {
 void Templates::Add(std::string name, Builder builder) {
   if (Entry* e = FindEntry(name)) {
     e->builder = std::move(builder);
-    if (e->prefab != nullptr) {
+    if (e->prefab) {
       // The old prefab no longer matches its builder.
       world_.Destroy(*e->prefab, 0.0f);
       e->prefab = nullptr;
     }
     return;
   }
-  entries_.push_back({std::move(name), std::move(builder), nullptr});
+  entries_.push_back({std::move(name), std::move(builder), {}});
 }
 
 bool Templates::Has(const std::string& name) const {
@@ -40,7 +40,7 @@ const Templates::Entry* Templates::FindEntry(const std::string& name) const {
 GameObject* Templates::Prefab(const std::string& name) {
   Entry* e = FindEntry(name);
   if (e == nullptr) return nullptr;
-  if (e->prefab != nullptr && e->prefab->alive() && !e->prefab->destroyed()) return e->prefab;
+  if (e->prefab && !e->prefab->destroyed()) return e->prefab.get();
   Builder builder = e->builder;  // the builder may register templates and move the entry
   GameObject* root;
   {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
+
 namespace engine {
 
 class GameObject;
@@ -39,7 +41,7 @@ class Templates {
   struct Entry {
     std::string name;
     Builder builder;
-    GameObject* prefab = nullptr;
+    Ref<GameObject> prefab;  // weak: the prefab may be destroyed like any object
   };
   Entry* FindEntry(const std::string& name);
   const Entry* FindEntry(const std::string& name) const;

@@ -289,6 +289,15 @@ void World::DestroyScene(int handle) {
   std::erase_if(sceneRecords_, [handle](const SceneRecord& r) { return r.handle == handle; });
 }
 
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> roots;
+  World::Current().ForEachObject([&](GameObject& go) {
+    if (go.transform().parent() == nullptr && go.scene().handle == handle) roots.push_back(&go);
+    return true;
+  });
+  return roots;
+}
+
 void World::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();

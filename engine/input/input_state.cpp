@@ -73,7 +73,8 @@ void InputState::Latch() {
   if (frame == latchedFrame_) return;
   latchedFrame_ = frame;
   if (source_) source_->Poll(*this, world_.time().unscaledDeltaTime());
-  previous_ = std::move(current_);
+  // Swapping first lets the copy reuse the old snapshot's map nodes: no allocation per frame.
+  std::swap(previous_, current_);
   current_ = pending_;
   // One-frame presses end, and scrolling is a movement of this frame only.
   for (KeyCode k : tappedKeys_) pending_.keys[static_cast<int>(k)] = false;

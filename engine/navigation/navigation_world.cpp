@@ -66,6 +66,9 @@ NavigationWorld& NavigationWorld::Of(World& world) {
 }
 
 const NavMeshData* NavigationWorld::mesh() {
+  if (!buildPending_ && surface_ && PhysicsWorld::Of(world_).staticGeneration() != builtFromStatics_) {
+    buildPending_ = true;
+  }
   if (buildPending_) {
     buildPending_ = false;
     if (NavMeshSurface* surface = surface_.get()) Build(*surface);
@@ -79,7 +82,7 @@ NavGeometry NavigationWorld::CollectGeometry(int layerMask, int notWalkableLayer
   for (Collider* c : physics.colliders()) {
     if (c == nullptr || c->isTrigger || !c->isActiveAndEnabled() || c->destroyed()) continue;
     if (!LayerMask::Contains(layerMask, c->layer())) continue;
-    // Whatever moves with a body (tanks, bots, projectiles) is not part of the map.
+    // Whatever moves with a body (tanks, bots, projectiles) does not belong to the map.
     if (c->attachedRigidbody() != nullptr) continue;
     int area =
         LayerMask::Contains(notWalkableLayers, c->layer()) ? NavArea::kNotWalkable : NavArea::kWalkable;
@@ -92,6 +95,7 @@ bool NavigationWorld::Build(const NavMeshSurface& surface) {
   buildPending_ = false;
   surface_ = const_cast<NavMeshSurface*>(&surface);
   ++version_;
+  builtFromStatics_ = PhysicsWorld::Of(world_).staticGeneration();
   NavGeometry geometry = CollectGeometry(surface.layerMask, surface.notWalkableLayers);
   std::string error;
   mesh_ = NavMeshData::Build(geometry, surface.settings, &error);

@@ -24,7 +24,8 @@ class NavigationWorld {
 
   static NavigationWorld& Of(World& world);
 
-  // The mesh, built first if a surface asked for one since the last build; null without one.
+  // The mesh, built first if a surface asked for one since the last build or static colliders were added to
+  // the map since (buildings placed at the map's first frame); null without one.
   const NavMeshData* mesh();
   // Counts builds, so agents know when the polygons they stand on belong to an older mesh.
   std::uint64_t meshVersion() const { return version_; }
@@ -49,6 +50,7 @@ class NavigationWorld {
   std::uint64_t version_ = 0;
   Ref<NavMeshSurface> surface_;  // the surface the mesh belongs to
   bool buildPending_ = false;
+  std::uint64_t builtFromStatics_ = 0;  // the physics' static generation the mesh was built from
   std::vector<NavMeshAgent*> agents_;
   bool dirty_ = false;
 };

@@ -12,16 +12,19 @@ class PhysicsWorld;
 class Rigidbody;
 
 // Base of the sphere, box and capsule colliders. A collider belongs to its world's physics from its creation
-// to its destruction; it takes part in contacts and queries while it is enabled on an active object.
+// to its destruction; it is in contacts and queries while it is enabled on an active object.
 class Collider : public Component {
  public:
   Collider() = default;
   // A copy takes the settings, not the registration: it registers when its own object wakes.
-  Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+  Collider(const Collider& other)
+      : Component(other), isTrigger(other.isTrigger), center(other.center), friction(other.friction) {}
   ~Collider() override;
 
   bool isTrigger = false;
   Vector3 center;  // in the object's local space
+  // Sliding friction against what it rests on (the two sides' values are averaged); 0 slides forever.
+  float friction = 0.6f;
 
   // The rigid body this collider moves with: the nearest one on its object or an ancestor.
   Rigidbody* attachedRigidbody() const;
@@ -37,7 +40,7 @@ class Collider : public Component {
 
   // Creation order within the world's physics; 0 until registered.
   std::uint64_t creationIndex() const { return creationIndex_; }
-  // Changes whenever the collider stops taking part (disabled, deactivated), so an overlap never survives it.
+  // Changes whenever the collider drops out (disabled, deactivated), so an overlap never survives it.
   std::uint32_t epoch() const { return epoch_; }
 
  protected:

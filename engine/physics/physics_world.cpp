@@ -45,6 +45,10 @@ Aabb Expand(const Aabb& a, float m) {
   return {a.min - Vector3(m, m, m), a.max + Vector3(m, m, m)};
 }
 
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool Live(const Rigidbody& body) {
   return body.gameObject().activeInHierarchy() && !body.destroyed();
 }
@@ -88,6 +92,7 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.physics_ = this;
   collider.creationIndex_ = nextIndex_++;
   colliders_.push_back(&collider);
+  if (!collider.isTrigger && collider.attachedRigidbody() == nullptr) ++staticGeneration_;
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -127,7 +132,10 @@ void PhysicsWorld::Gather() {
     Rigidbody* body = c->attachedRigidbody();
     if (body != nullptr && (body->physics_ != this || !Live(*body))) body = nullptr;
     Shape shape = c->WorldShape();
-    entries_.push_back({c, body, shape, shape.Bounds()});
+    Aabb bounds = shape.Bounds();
+    // A collider placed at a non-finite position touches nothing (and must not reach the sorting below).
+    if (!Finite(bounds.min) || !Finite(bounds.max)) continue;
+    entries_.push_back({c, body, shape, bounds});
   }
 }
 
@@ -170,6 +178,12 @@ void PhysicsWorld::Step(float dt) {
       }
       Vector3 d = b->velocity * dt;
       if (b->pendingPosition_) d += *b->pendingPosition_ - t.position();
+      if (!Finite(d)) {
+        // A broken velocity or move target would carry the body nowhere sensible: it stays where it is.
+        world_.log().Warning("Physics: body \"" + b->name() + "\" was given a non-finite move; it stays put");
+        b->velocity = Vector3::zero();
+        d = Vector3::zero();
+      }
       moves.emplace_back(b, d);
     }
     b->pendingPosition_.reset();
@@ -218,9 +232,10 @@ void PhysicsWorld::Step(float dt) {
   UpdateTriggers();
 }
 
-void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*dt*/) {
+void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/) {
   Rigidbody& body = *mover.body;
   Transform& t = body.transform();
+  const Vector3 displacement = requested;
   if (mover.solids.empty()) {
     // Nothing solid to stop it (a body with only triggers): it goes where it is sent.
     t.SetPosition(t.position() + displacement);
@@ -239,10 +254,11 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
 
   const float maxStep = std::max(thinnest * 0.5f, 0.01f);
   const float length = displacement.magnitude();
-  const int substeps = std::clamp(static_cast<int>(std::ceil(length / maxStep)), 1, kMaxSubsteps);
+  Vector3 remaining = displacement;
+  const float wanted = std::isfinite(length) ? std::ceil(length / maxStep) : static_cast<float>(kMaxSubsteps);
+  const int substeps = wanted >= kMaxSubsteps ? kMaxSubsteps : std::max(1, static_cast<int>(wanted));
 
   Vector3 total;
-  Vector3 remaining = displacement;
   for (int s = 0; s < substeps; ++s) {
     Vector3 delta = remaining / static_cast<float>(substeps - s);
     TranslateEntries(mover.solids, delta);
@@ -255,6 +271,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
       float bestDepth = kSlop;
       Vector3 bestNormal;
       int bestOther = -1;
+      int bestSelf = -1;
       for (int id : mover.solids) {
         const Entry& self = entries_[id];
         for (int other : candidates) {
@@ -265,6 +282,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
             bestDepth = p->depth;
             bestNormal = p->normal;
             bestOther = other;
+            bestSelf = id;
           }
         }
       }
@@ -273,6 +291,8 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
       TranslateEntries(mover.solids, push);
       total += push;
 
+      const float mu = std::max(
+          0.0f, (entries_[bestSelf].collider->friction + entries_[bestOther].collider->friction) * 0.5f);
       Rigidbody* otherBody = entries_[bestOther].body;
       if (otherBody != nullptr && !otherBody->isKinematic) {
         // Two free bodies share the blow by their masses; neither bounces.
@@ -283,10 +303,24 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& displacement, float /*d
           float j = -closing / (invA + invB);
           body.velocity += bestNormal * (j * invA);
           otherBody->velocity -= bestNormal * (j * invB);
+          Vector3 relative = body.velocity - otherBody->velocity;
+          Vector3 slide = relative - bestNormal * Vector3::Dot(relative, bestNormal);
+          float slideSpeed = slide.magnitude();
+          if (slideSpeed > 1e-6f) {
+            float cut = std::min(slideSpeed, mu * -closing) / slideSpeed / (invA + invB);
+            body.velocity -= slide * (cut * invA);
+            otherBody->velocity += slide * (cut * invB);
+          }
         }
       } else {
         float vn = Vector3::Dot(body.velocity, bestNormal);
-        if (vn < 0.0f) body.velocity -= bestNormal * vn;
+        if (vn < 0.0f) {
+          body.velocity -= bestNormal * vn;
+          // Friction takes off at most what the surface took along its normal (Coulomb's law over a step).
+          Vector3 slide = body.velocity - bestNormal * Vector3::Dot(body.velocity, bestNormal);
+          float slideSpeed = slide.magnitude();
+          if (slideSpeed > 1e-6f) body.velocity -= slide * (std::min(slideSpeed, mu * -vn) / slideSpeed);
+        }
       }
       // What is left of the move slides along the surface instead of pressing into it again.
       float rn = Vector3::Dot(remaining, bestNormal);

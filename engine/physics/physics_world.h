@@ -49,6 +49,8 @@ class PhysicsWorld {
 
   // Registered colliders in creation order (entries of destroyed ones may be null until the next step).
   const std::vector<Collider*>& colliders() const { return colliders_; }
+  // Counts static solid colliders as they are added, so the navigation mesh knows when the map grew.
+  std::uint64_t staticGeneration() const { return staticGeneration_; }
   // Trigger overlaps currently known (pairs reported as entered and not yet as exited).
   std::size_t overlapCount() const { return overlaps_.size(); }
 
@@ -80,6 +82,7 @@ class PhysicsWorld {
   World& world_;
   int systemId_ = 0;
   std::uint64_t nextIndex_ = 1;
+  std::uint64_t staticGeneration_ = 0;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   bool dirty_ = false;

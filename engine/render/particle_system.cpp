@@ -34,11 +34,12 @@ class ParticleSimulation {
 
 template <class Fn>
 void ParticleSystem::ForTree(bool withChildren, Fn&& fn) {
-  if (!withChildren) {
-    fn(*this);
-    return;
+  fn(*this);
+  if (!withChildren) return;
+  // Systems under switched-off children stay as they are, as nothing of theirs is shown.
+  for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(false)) {
+    if (p != this) fn(*p);
   }
-  for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(true)) fn(*p);
 }
 
 void ParticleSystem::OnCreated() {

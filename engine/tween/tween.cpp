@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -18,7 +19,7 @@ TweenHandle Start(GameObject& target, TweenSystem::Kind kind, const Vector3& to,
   e.kind = kind;
   e.to = to;
   e.toRotation = toRotation;
-  e.duration = duration;
+  e.duration = std::isfinite(duration) ? duration : 0.0f;  // a broken duration ends at the next frame
   e.ease = ease;
   e.time = time;
   switch (kind) {

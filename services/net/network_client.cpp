@@ -392,6 +392,7 @@ void NetworkClient::Frame() {
         HandleTransportLost(e.reason);
         return;
       }
+      if (!transport_) return;  // a callback disconnected
     }
   }
   while (!holding_ && !inbox_.empty()) {
@@ -471,6 +472,7 @@ void NetworkClient::Handle(Message& m) {
   const bool inRoomState = room_ != nullptr && state_ == ClientState::Joined;
   switch (m.type) {
     case MsgType::Welcome:
+      if (state_ != ClientState::Connecting) return;
       syncServerMs_ = m.time;
       syncLocalMs_ = LocalMs();
       nextTimeRequestMs_ = 0;

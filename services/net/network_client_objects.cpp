@@ -110,7 +110,8 @@ void NetworkClient::RunRpc(NetworkView& view, const std::string& name, const std
   engine::GameObject& object = view.gameObject();
   std::vector<engine::Ref<NetworkBehaviour>> targets;
   for (std::size_t i = 0; i < object.componentCount(); ++i)
-    if (auto* b = dynamic_cast<NetworkBehaviour*>(object.GetComponentAt(i)); b != nullptr && b->HasRpc(name))
+    if (auto* b = dynamic_cast<NetworkBehaviour*>(object.GetComponentAt(i));
+        b != nullptr && !b->destroyed() && b->HasRpc(name))
       targets.emplace_back(b);
   if (targets.empty()) {
     Error("RPC \"" + name + "\" has no handler on view " + std::to_string(view.viewId_) + " (\"" +
@@ -223,7 +224,7 @@ void NetworkClient::DestroyLocally(NetworkView& view) {
 
 void NetworkClient::Destroy(engine::GameObject* object) {
   if (object == nullptr) return;
-  if (NetworkView* view = object->GetComponent<NetworkView>()) {
+  if (NetworkView* view = object->GetComponentInChildren<NetworkView>(true)) {
     Destroy(view);
   } else {
     engine::Object::Destroy(object);

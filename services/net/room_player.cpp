@@ -7,7 +7,7 @@ namespace net {
 namespace {
 const std::string kNoName;
 const Table kNoProps;
-Table gScratch;  // what a "no player" handle hands out for writing; never read back
+thread_local Table tScratch;  // what a "no player" handle hands out for writing; never read back
 }  // namespace
 
 const std::string& RoomPlayer::nickName() const {
@@ -26,8 +26,8 @@ const Table& RoomPlayer::customProperties() const {
 
 Table& RoomPlayer::customProperties() {
   if (record_) return record_->props;
-  gScratch.Clear();
-  return gScratch;
+  tScratch.Clear();
+  return tScratch;
 }
 
 void RoomPlayer::SetCustomProperties(const Table& changes) const {

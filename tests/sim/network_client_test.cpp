@@ -48,6 +48,7 @@ TEST_F(Online, RandomJoinCreatesThenJoinsAndMembersSeeEachOther) {
   EXPECT_FALSE(C(b).isMasterClient());
   EXPECT_EQ(C(b).localPlayer().actorNumber(), 2);
   EXPECT_GT(C(b).time(), 0.0);
+  EXPECT_NEAR(C(a).time(), C(b).time(), 0.05);  // one server clock
   // Asking again while connected is refused and changes nothing.
   s.In(a, [&] { EXPECT_FALSE(C(a).ConnectUsingSettings()); });
   EXPECT_FALSE(C(a).SetOfflineMode(true));
@@ -232,6 +233,9 @@ TEST_F(Online, WrongArgumentsOrUnknownNamesChangeNothingAndAreLogged) {
     view->RPC("Nope", RpcTarget::Others);
     view->RPC("Hit", RpcTarget::Others, std::int16_t{6}, std::vector<std::int16_t>{1, 2});
   });
+  // A call over the server's limits is refused here instead of costing the connection.
+  s.In(b, [&] { C(b).GetView(1001)->RPC("Hit", RpcTarget::Others, std::string(5000, 'x')); });
+  EXPECT_TRUE(b.log().Contains("Message not sent"));
   s.Step(3);
   EXPECT_EQ(TankOf(a, 1001)->calls, (std::vector<std::string>{"Hit 6 2"}));
   EXPECT_EQ(a.log().Count("do not match its handler"), 2u);
@@ -357,6 +361,109 @@ TEST_F(Online, ServerClosingTheConnectionIsReportedOnce) {
   s.Step(5);
   EXPECT_EQ(ManagerOf(a).events, (std::vector<std::string>{"disconnected:DisconnectByServer"}));
   EXPECT_FALSE(C(a).inRoom());
+  EXPECT_EQ(C(a).state(), net::ClientState::Disconnected);
+}
+
+TEST_F(Online, FailedRequestsAndDisconnectsAreReported) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  for (auto* w : {&a, &b}) ManagerOf(*w).autoJoin = false;
+  for (auto* w : {&a, &b}) s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
+  ASSERT_TRUE(s.StepUntil([&] { return C(a).isConnectedAndReady() && C(b).isConnectedAndReady(); }));
+  s.In(a, [&] { C(a).CreateRoom("duel", {}); });
+  s.Step(2);
+  s.In(b, [&] {
+    C(b).CreateRoom("duel", {});
+    EXPECT_FALSE(C(b).JoinRoom("other"));  // one request at a time
+  });
+  s.Step(2);
+  s.In(b, [&] { C(b).JoinRoom("nowhere"); });
+  s.Step(2);
+  EXPECT_TRUE(ManagerOf(b).Saw("createfailed:" + std::to_string(net::kRoomExists)));
+  EXPECT_TRUE(ManagerOf(b).Saw("joinfailed:" + std::to_string(net::kRoomNotFound)));
+  s.In(b, [&] { C(b).JoinRoom("duel"); });
+  ASSERT_TRUE(s.StepUntil([&] { return C(b).inRoom(); }));
+  s.In(b, [&] { C(b).Disconnect(); });
+  EXPECT_FALSE(C(b).isConnected());
+  s.Step(3);
+  EXPECT_TRUE(ManagerOf(b).Saw("disconnected:DisconnectByClientLogic"));
+  EXPECT_TRUE(ManagerOf(a).Saw("left:2"));
+  EXPECT_EQ(C(a).playerList().size(), 1u);
+}
+
+// A link that hands the client whatever a test wants, to play a broken or hostile server.
+class ScriptedLink : public net::ClientTransport {
+ public:
+  explicit ScriptedLink(std::vector<net::TransportEvent> events) : events_(std::move(events)) {}
+  void Send(std::vector<std::uint8_t>, bool) override {}
+  void Poll(std::vector<net::TransportEvent>& out) override {
+    if (!events_.empty()) out.push_back(std::move(events_.front())), events_.erase(events_.begin());
+  }
+  void Disconnect() override {}
+
+ private:
+  std::vector<net::TransportEvent> events_;
+};
+
+// Passes everything on to a hub link and counts the packets handed to it.
+class CountingLink : public net::ClientTransport {
+ public:
+  CountingLink(std::unique_ptr<net::ClientTransport> inner, int& reliable)
+      : inner_(std::move(inner)), reliable_(reliable) {}
+  void Send(std::vector<std::uint8_t> packet, bool reliable) override {
+    if (reliable) ++reliable_;
+    inner_->Send(std::move(packet), reliable);
+  }
+  void Poll(std::vector<net::TransportEvent>& out) override { inner_->Poll(out); }
+  void Disconnect() override { inner_->Disconnect(); }
+
+ private:
+  std::unique_ptr<net::ClientTransport> inner_;
+  int& reliable_;
+};
+
+TEST_F(Online, OneFramesMessagesShareAPacket) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  int packets = 0;
+  C(a).SetConnector([&](const std::string&, std::uint16_t) {
+    return std::make_unique<CountingLink>(s.hub().Connect(), packets);
+  });
+  Join(a), Join(b);
+  s.Step(2);
+  packets = 0;
+  s.In(a, [&] {
+    for (int i = 0; i < 5; ++i) ManagerView(a).RPC("Order", RpcTarget::Others, std::int32_t{i});
+    C(a).localPlayer().SetCustomProperties({{"level", Value(std::uint8_t{3})}});
+  });
+  s.Step();
+  EXPECT_EQ(packets, 1);
+  s.Step(2);
+  EXPECT_EQ(ManagerOf(b).orders.size(), 5u);
+}
+
+TEST_F(Online, UnreachableOrGarbledServerEndsInADisconnect) {
+  engine::World& a = Add("a");
+  C(a).SetConnector([](const std::string&, std::uint16_t) { return nullptr; });
+  s.In(a, [&] { EXPECT_TRUE(C(a).ConnectUsingSettings()); });
+  s.Step(2);
+  EXPECT_EQ(ManagerOf(a).events, (std::vector<std::string>{"disconnected:ExceptionOnConnect"}));
+
+  ManagerOf(a).events.clear();
+  C(a).SetConnector([](const std::string&, std::uint16_t) {
+    std::vector<net::TransportEvent> events(3);
+    events[0].kind = net::TransportEvent::Kind::Connected;
+    net::Message welcome;
+    welcome.type = net::MsgType::Welcome;
+    net::EncodeMessage(welcome, events[1].bytes);
+    events[2].bytes = {0xff, 0x01, 0x02};
+    return std::make_unique<ScriptedLink>(std::move(events));
+  });
+  s.In(a, [&] { EXPECT_TRUE(C(a).ConnectUsingSettings()); });
+  s.Step(3);
+  EXPECT_EQ(ManagerOf(a).events,
+            (std::vector<std::string>{"connected", "master", "disconnected:ConnectionLost"}));
+  EXPECT_TRUE(a.log().Contains("Malformed message from the server"));
   EXPECT_EQ(C(a).state(), net::ClientState::Disconnected);
 }
 

@@ -50,6 +50,12 @@ class Manager : public engine::ComponentOf<Manager, net::NetworkCallbacks> {
     options.cleanupCacheOnLeave = false;
     client().CreateRoom("", options);
   }
+  void OnCreateRoomFailed(short code, const std::string&) override {
+    events.push_back("createfailed:" + std::to_string(code));
+  }
+  void OnJoinRoomFailed(short code, const std::string&) override {
+    events.push_back("joinfailed:" + std::to_string(code));
+  }
   void OnCreatedRoom() override { events.push_back("created"); }
   void OnJoinedRoom() override { events.push_back("joined"); }
   void OnLeftRoom() override { events.push_back("leftroom"); }

@@ -31,8 +31,8 @@ class Simulation {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
-  // A new device whose network client talks to the hub. `setup` runs inside the world's scope before its
-  // first frame (register scenes and templates there).
+  // A new device whose network client talks to the hub, with the world's name as nickname. `setup` runs
+  // inside the world's scope before its first frame (register scenes and templates there).
   engine::World& AddWorld(const std::string& name, const std::function<void(engine::World&)>& setup = {});
   // Removes a device at once (its world and client are destroyed; its link closes).
   void RemoveWorld(engine::World& world);

@@ -117,6 +117,24 @@ TEST(AnimatorStateMachine, UnknownAndMistypedParametersAreReported) {
   EXPECT_EQ(empty.currentStateName(), "");
 }
 
+TEST(AnimatorController, ProblemsNameTheFaultsOfABuilder) {
+  EXPECT_TRUE(ButtonController()->Problems().empty());
+  AnimatorController c;
+  c.AddFloat("Speed").AddTrigger("Go");
+  c.AddState("A", AnimationClip{"A", 1.0f, false, {{2.0f, "Late"}}});
+  c.AddTransition({"A", "B", {{AnimatorConditionMode::If, "Go", 0.0f}}});
+  c.AddTransition({"A", "A", {{AnimatorConditionMode::If, "Speed", 0.0f}}});
+  c.AddTransition({"", "A", {{AnimatorConditionMode::Greater, "Missing", 1.0f}}});
+  c.AddTransition({"A", "A", {}});
+  const std::vector<std::string> p = c.Problems();
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_NE(p[0].find("outside clip 'A'"), std::string::npos);
+  EXPECT_NE(p[1].find("no state 'B'"), std::string::npos);
+  EXPECT_NE(p[2].find("wrong kind on 'Speed'"), std::string::npos);
+  EXPECT_NE(p[3].find("no parameter 'Missing'"), std::string::npos);
+  EXPECT_NE(p[4].find("neither exit time nor conditions"), std::string::npos);
+}
+
 TEST(AnimatorStateMachine, ResetReturnsToDefaults) {
   AnimatorStateMachine m(ButtonController());
   m.SetTrigger("Click");

@@ -91,6 +91,16 @@ TEST_F(AnimatorTest, SwitchingOffReturnsToDefaultStateAndInactiveAnimatorsDoNotP
   EXPECT_EQ(animator_->currentStateName(), "Idle");
   Frames(8);
   EXPECT_EQ(counter_->ends, 0) << "the interrupted click does not finish later";
+
+  animator_->keepStateOnDisable = true;
+  animator_->SetTrigger("Click");
+  Frames(2);
+  EXPECT_EQ(animator_->currentStateName(), "Click");
+  object_->SetActive(false);
+  object_->SetActive(true);
+  EXPECT_EQ(animator_->currentStateName(), "Click");
+  Frames(2);
+  EXPECT_EQ(counter_->ends, 1);
 }
 
 TEST_F(AnimatorTest, UnknownParameterIsLoggedOnceAndIgnored) {
@@ -113,6 +123,28 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayOnTheirOwn) {
   Frames(5);
   EXPECT_EQ(copyCounter->ends, 1);
   EXPECT_EQ(counter_->ends, 0);
+}
+
+// Presses its own button again from the end event, as a second press during a click would.
+class Repeater : public ComponentOf<Repeater> {
+ public:
+  Repeater() { Handle("EndAnimation", &Repeater::OnEnd); }
+  void OnEnd() {
+    if (++ends < 3) GetComponent<Animator>()->SetTrigger("Click");
+    if (ends == 3) gameObject().SetActive(false);
+  }
+  int ends = 0;
+};
+
+TEST_F(AnimatorTest, HandlersMaySetTriggersAndSwitchTheObjectOff) {
+  GameObject* go = world_.CreateGameObject("Again");
+  auto* animator = go->AddComponent<Animator>(AnimatorController::TriggeredClips(
+      "Again", {AnimationClip::WithEndEvent("Click", 0.25f, "EndAnimation")}));
+  auto* repeater = go->AddComponent<Repeater>();
+  animator->SetTrigger("Click");
+  Frames(20);
+  EXPECT_EQ(repeater->ends, 3);
+  EXPECT_FALSE(go->activeSelf());
 }
 
 TEST_F(AnimatorTest, LegacyAnimationPlaysNamedClipsWithEvents) {

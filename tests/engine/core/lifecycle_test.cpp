@@ -255,6 +255,57 @@ TEST_F(LifecycleTest, SystemsRunAtTheirPhases) {
   EXPECT_EQ(journal.back(), "afterLate");
 }
 
+TEST_F(LifecycleTest, ChangesMadeInsideHooks) {
+  // Table: what a's OnUpdate does in the second frame, and what a and b have seen after three frames.
+  struct Case {
+    const char* name;
+    std::function<void(Recorder& a, Recorder& b)> action;
+    Hooks a;
+    Hooks b;
+  };
+  const Hooks start{"OnCreated", "OnEnabled", "OnFirstFrame", "OnUpdate", "OnLateUpdate"};
+  auto with = [&](Hooks more) {
+    Hooks h = start;
+    h.insert(h.end(), more.begin(), more.end());
+    return h;
+  };
+  const Case cases[] = {
+      {"destroys itself", [](Recorder& a, Recorder&) { Object::Destroy(&a); },
+       with({"OnUpdate", "OnDisabled", "OnDestroyed"}),
+       with({"OnUpdate", "OnLateUpdate", "OnUpdate", "OnLateUpdate"})},
+      {"destroys b, later in the frame", [](Recorder&, Recorder& b) { Object::Destroy(b.gameObject()); },
+       with({"OnUpdate", "OnLateUpdate", "OnUpdate", "OnLateUpdate"}), with({"OnDisabled", "OnDestroyed"})},
+      {"moves b under an inactive parent",
+       [](Recorder&, Recorder& b) {
+         GameObject* hidden = GameObject::Create("hidden");
+         hidden->SetActive(false);
+         b.transform().SetParent(&hidden->transform());
+       },
+       with({"OnUpdate", "OnLateUpdate", "OnUpdate", "OnLateUpdate"}), with({"OnDisabled"})},
+      {"disables b", [](Recorder&, Recorder& b) { b.SetEnabled(false); },
+       with({"OnUpdate", "OnLateUpdate", "OnUpdate", "OnLateUpdate"}), with({"OnDisabled"})},
+      {"deactivates itself", [](Recorder& a, Recorder&) { a.gameObject().SetActive(false); },
+       with({"OnUpdate", "OnDisabled"}), with({"OnUpdate", "OnLateUpdate", "OnUpdate", "OnLateUpdate"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> j;
+    World w;
+    w.time().SetFixedDeltaTime(1000.0f);
+    World::Scope s(w);
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>(&j, "a");
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>(&j, "b");
+    w.Step(0.01f);
+    a->onUpdate = [&](Recorder& self) {
+      if (w.time().frameCount() == 2) c.action(self, *b);
+    };
+    w.Step(0.01f);
+    w.Step(0.01f);
+    EXPECT_EQ(Of(j, "a"), c.a);
+    EXPECT_EQ(Of(j, "b"), c.b);
+  }
+}
+
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
   Recorder* a = Make("a");
   Make("b");

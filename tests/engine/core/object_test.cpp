@@ -137,6 +137,12 @@ TEST_F(ObjectTest, TemplatesBuildAwakeCopiesAndKeepAPrefabOutsideTheScenes) {
   EXPECT_EQ(Of(journal, "bullet"), (Hooks{"OnCreated", "OnEnabled", "OnCreated", "OnEnabled"}));
   EXPECT_EQ(world.objectCount(), 2u);
 
+  // A destroyed prefab is built again on its next use.
+  Object::Destroy(prefab);
+  world.Step(0.01f);
+  ASSERT_NE(Templates::Get("Bullet"), nullptr);
+  EXPECT_EQ(builds, 3);
+
   EXPECT_EQ(Object::Instantiate("Missing"), nullptr);
   EXPECT_TRUE(world.log().Contains("no template named Missing"));
 }
@@ -176,6 +182,47 @@ TEST_F(ObjectTest, TransformPlacementThroughTheHierarchy) {
   EXPECT_EQ(t.forward(), Vector3(0, 0, 1));
 }
 
+TEST_F(ObjectTest, WorldAndLocalPlacementRoundTripUnderRotatedScaledParents) {
+  struct Case {
+    Vector3 parentPos, parentEuler, parentScale, childLocal, childEuler;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {0, 0, 0}},
+      {{5, -2, 1}, {0, 45, 0}, {2, 2, 2}, {0, 0, 1}, {0, 30, 0}},
+      {{1, 1, 1}, {30, 60, 90}, {1, 3, 0.5f}, {2, -1, 4}, {10, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    GameObject* grand = GameObject::Create("grand");
+    grand->transform().SetPosition({3, 0, 0});
+    grand->transform().SetRotation(Quaternion::Euler(0, -90, 0));
+    GameObject* parent = GameObject::Create("parent", &grand->transform());
+    Transform& p = parent->transform();
+    p.SetPosition(c.parentPos);
+    p.SetRotation(Quaternion::Euler(c.parentEuler));
+    p.SetLocalScale(c.parentScale);
+    EXPECT_EQ(p.position(), c.parentPos);
+    EXPECT_TRUE(p.rotation() == Quaternion::Euler(c.parentEuler));
+    GameObject* child = GameObject::Create("child", &p);
+    Transform& t = child->transform();
+    t.SetLocalPosition(c.childLocal);
+    t.SetLocalEulerAngles(c.childEuler);
+    Vector3 world = t.position();
+    EXPECT_EQ(p.TransformPoint(c.childLocal), world);
+    EXPECT_EQ(p.InverseTransformPoint(world), c.childLocal);
+    EXPECT_EQ(t.InverseTransformDirection(t.TransformDirection({0, 1, 0})), Vector3(0, 1, 0));
+    // Re-parenting with keepWorld changes the local values but not the placement in the world.
+    Quaternion rotation = t.rotation();
+    t.SetParent(&grand->transform(), true);
+    EXPECT_EQ(t.position(), world);
+    EXPECT_TRUE(t.rotation() == rotation);
+    t.SetPosition(world + Vector3(1, 0, 0));
+    EXPECT_EQ(t.position(), world + Vector3(1, 0, 0));
+    Object::Destroy(grand);
+  }
+  world.Step(0.01f);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
 TEST_F(ObjectTest, FindByNamePathAndTagAmongActiveObjects) {
   GameObject* canvas = GameObject::Create("Canvas");
   GameObject* panel = GameObject::Create("Panel", &canvas->transform());
@@ -196,6 +243,7 @@ TEST_F(ObjectTest, FindByNamePathAndTagAmongActiveObjects) {
   EXPECT_EQ(canvas->transform().Find("Hidden"), &hidden->transform());  // children are found inactive too
   EXPECT_EQ(GameObject::FindWithTag("UI"), button);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("UI").size(), 1u);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("UI", true).size(), 2u);
 
   auto* shown = button->AddComponent<Turret>();
   auto* unseen = hidden->AddComponent<Turret>();

@@ -82,6 +82,7 @@ class Host : public Component {
 class RoutineTest : public ::testing::Test {
  protected:
   std::vector<std::string> j;
+  std::vector<std::string> other;  // for recorders whose hooks the cases do not look at
   World world;
   World::Scope scope{world};
   Host* host = nullptr;
@@ -225,6 +226,32 @@ TEST_F(RoutineTest, SceneTimeWaitsFollowTimeScaleRealTimeWaitsDoNot) {
     EXPECT_EQ(Without(j), c.over);
     host->StopCoroutine(scene);
     host->StopCoroutine(real);
+  }
+}
+
+TEST_F(RoutineTest, AWaitOfNoSecondsStillLastsAFrame) {
+  auto zero = [](std::vector<std::string>* j, bool real) -> Routine<> {
+    if (real) {
+      co_await WaitForSecondsRealtime(0.0f);
+    } else {
+      co_await WaitForSeconds(0.0f);
+    }
+    j->push_back("waited");
+  };
+  auto* starter = GameObject::Create("starter")->AddComponent<testing::Recorder>(&other, "s");
+  Frames(1);
+  for (bool real : {false, true}) {
+    j.clear();
+    // Started in an OnUpdate, before the frame's routines resume.
+    bool started = false;
+    starter->onUpdate = [&](testing::Recorder& self) {
+      if (!started) self.StartCoroutine(zero(&j, real));
+      started = true;
+    };
+    Frames(1);
+    EXPECT_EQ(Without(j), Hooks{});
+    Frames(1);
+    EXPECT_EQ(Without(j), Hooks{"waited"});
   }
 }
 

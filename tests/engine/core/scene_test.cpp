@@ -82,6 +82,9 @@ TEST_F(SceneTest, LoadReplacesTheActiveSceneAtTheEndOfTheFrameAndKeepsPersistent
   EXPECT_NE(GameObject::Find("keeper"), nullptr);
   EXPECT_NE(GameObject::Find("Map2Root"), nullptr);
   EXPECT_TRUE(world.activeScene().name == "Map2");
+  EXPECT_EQ(world.activeScene().GetRootGameObjects(), std::vector<GameObject*>{GameObject::Find("Map2Root")});
+  EXPECT_EQ(world.persistentScene().GetRootGameObjects(),
+            (std::vector<GameObject*>{GameObject::Find("LobbyRoot"), keeper}));  // creation order
 }
 
 TEST_F(SceneTest, LastRequestOfAFrameWinsAndUnknownScenesAreRefused) {

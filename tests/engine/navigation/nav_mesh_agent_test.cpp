@@ -16,7 +16,7 @@ namespace {
 constexpr float kDt = 0.02f;
 
 // A map as a scene builder makes it: a 20 x 20 floor with its top at height 0, a wall across the middle that
-// leaves a gap at its east end, a tank on a rigid body (not part of the map), and the navigation surface.
+// leaves a gap at its east end, a tank on a rigid body (not map geometry), and the navigation surface.
 void BuildMap() {
   GameObject* floor = GameObject::Create("floor");
   floor->transform().SetPosition({0, -0.5f, 0});
@@ -111,6 +111,22 @@ TEST_F(NavMeshAgentTest, FollowsItsTransformWhenMovedAndWarps) {
   EXPECT_LT(Vector3::Distance(agent->transform().position(), {3, 0, 3}), 0.2f);
   EXPECT_FALSE(agent->hasPath());
   EXPECT_FALSE(agent->Warp({40, 0, 40}));
+}
+
+TEST_F(NavMeshAgentTest, ObstaclesPlacedAfterTheLoadJoinTheMesh) {
+  NavMeshAgent* agent = Agent({-8, 0, -5});
+  ASSERT_TRUE(agent->SetDestination({8, 0, -5}));
+  EXPECT_NEAR(agent->remainingDistance(), 16, 0.1f);
+  // A building spawned at the map's first frame stands in the way.
+  GameObject* block = world.CreateGameObject("building");
+  block->transform().SetPosition({0, 1, -5});
+  block->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  for (int i = 0; i < 400 && agent->hasPath(); ++i) {
+    world.Step(kDt);
+    Vector3 p = agent->transform().position();
+    ASSERT_FALSE(std::fabs(p.x) < 1.3f && std::fabs(p.z + 5) < 1.3f) << p;
+  }
+  EXPECT_LT(Vector3::Distance(agent->transform().position(), {8, 0, -5}), 0.05f);
 }
 
 TEST_F(NavMeshAgentTest, SamplePositionNearAPoint) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,25 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitOncePerPairOnBothSides) {
   EXPECT_EQ(world.Get<PhysicsWorld>()->overlapCount(), 0u);
 }
 
+TEST_F(PhysicsWorldTest, ChildColliderTriggersThroughItsParentsBody) {
+  // A flag carried by a tank: its trigger hangs under the tank's body and so meets a static zone.
+  GameObject* zone = Make("zone", {5, 0, 0});
+  auto* area = zone->AddComponent<BoxCollider>();
+  area->size = {2, 2, 2};
+  area->isTrigger = true;
+  Record(zone);
+  GameObject* tank = Ball("tank", {0, 0, 0}, true);
+  tank->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* flag = world.CreateGameObject("flag", &tank->transform());
+  flag->transform().SetLocalPosition({0, 2, 0});
+  auto* pole = flag->AddComponent<SphereCollider>();
+  pole->isTrigger = true;
+  Record(flag);
+  tank->GetComponent<Rigidbody>()->MovePosition({5, -2, 0});  // only the flag reaches into the zone
+  Steps(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone+flag", "flag+zone"}));
+}
+
 TEST_F(PhysicsWorldTest, FastTriggerShellReportsWhatItSweptPast) {
   GameObject* wall = Make("wall", {5, 0, 0});
   wall->AddComponent<BoxCollider>()->size = {0.2f, 2, 2};
@@ -168,6 +188,15 @@ TEST_F(PhysicsWorldTest, BodyRestsOnTheFloorAndFallsOffItsEdge) {
   Steps(100);
   EXPECT_NEAR(tank->transform().position().y, 0.5f, 0.01f);
   EXPECT_NEAR(tank->GetComponent<Rigidbody>()->velocity.y, 0.0f, 0.5f);
+
+  // Pushed, it slides to a stop: friction 0.6 stops 5 units a second within 25 / (2 x 0.6 x 9.81) = 2.1
+  // units.
+  auto* rb = tank->GetComponent<Rigidbody>();
+  rb->velocity = {5, 0, 0};
+  Steps(100);
+  EXPECT_NEAR(rb->velocity.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(tank->transform().position().x, 2.1f, 0.25f);
+  tank->transform().SetPosition({0, 0.5f, 0});
 
   // Driven along the floor it keeps its height, then drops once past the edge at x = 10.
   tank->AddComponent<Driver>()->step = {10 * kDt, 0, 0};
@@ -240,6 +269,37 @@ TEST_F(PhysicsWorldTest, BodiesDoNotPassThroughEachOther) {
   EXPECT_GT(resting->GetComponent<Rigidbody>()->velocity.x, 1.0f);
 }
 
+TEST(PhysicsDeterminismTest, TwoWorldsRunTheSameSceneTheSameWay) {
+  auto run = [](std::vector<Vector3>& out) {
+    World world;
+    World::Scope scope(world);
+    GameObject* floor = world.CreateGameObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 12; ++i) {
+      GameObject* b = world.CreateGameObject("ball");
+      b->transform().SetPosition(
+          {world.random().NextRange(-3.0f, 3.0f), 1.0f + i, world.random().NextRange(-3.0f, 3.0f)});
+      b->AddComponent<SphereCollider>();
+      b->AddComponent<Rigidbody>()->velocity = {world.random().NextRange(-5.0f, 5.0f), 0, 0};
+      balls.push_back(b);
+    }
+    for (int i = 0; i < 200; ++i) world.Step(kDt);
+    for (GameObject* b : balls) out.push_back(b->transform().position());
+  };
+  std::vector<Vector3> first, second;
+  run(first);
+  run(second);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].x, second[i].x);
+    EXPECT_EQ(first[i].y, second[i].y);
+    EXPECT_EQ(first[i].z, second[i].z);
+    EXPECT_GT(first[i].y, 0.49f);  // all came to rest on the floor or on each other
+  }
+}
+
 TEST_F(PhysicsWorldTest, KinematicMovesAndForceModes) {
   Floor();
   GameObject* wall = Make("wall", {3, 1, 0});
@@ -270,6 +330,18 @@ TEST_F(PhysicsWorldTest, KinematicMovesAndForceModes) {
   Steps(1);
   EXPECT_NEAR(a->velocity.x, 8, 1e-5f);
   EXPECT_NEAR(b->velocity.x, 2, 1e-5f);
+
+  // A broken velocity is refused, not carried into the transform.
+  a->velocity = {std::nanf(""), 0, 0};
+  Vector3 before = light->transform().position();
+  Steps(1);
+  EXPECT_EQ(light->transform().position(), before);
+  EXPECT_EQ(a->velocity, Vector3::zero());
+  EXPECT_TRUE(world.log().Contains("non-finite move"));
+  // Neither does a broken position reach the contacts or the queries.
+  light->transform().SetPosition({0, std::nanf(""), 0});
+  Steps(1);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 100).size(), 4u);  // the floor, the wall, the platform, heavy
 }
 
 TEST_F(PhysicsWorldTest, OverlapSphereReportsInCreationOrder) {

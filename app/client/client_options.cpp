@@ -1,0 +1,71 @@
+#include "client_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace brontel::app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* ClientUsage() {
+  return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--frames N] [--fast] [--seed "
+         "S]\n"
+         "               [--quiet]\n";
+}
+
+std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error) {
+  ClientOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      error.clear();
+      return std::nullopt;
+    } else if (arg == "--fast") {
+      options.fast = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--data") {
+      if (!value(v)) return std::nullopt;
+      options.dataDir = std::string(v);
+    } else if (arg == "--settings") {
+      if (!value(v)) return std::nullopt;
+      options.settingsFile = std::string(v);
+    } else if (arg == "--set") {
+      if (!value(v)) return std::nullopt;
+      options.settingOverrides.emplace_back(v);
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParseNumber(v, options.frames) || options.frames < 0) {
+        error = "--frames takes a whole number of frames";
+        return std::nullopt;
+      }
+    } else if (arg == "--seed") {
+      if (!value(v) || !ParseNumber(v, options.seed)) {
+        error = "--seed takes a whole number";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option " + std::string(arg);
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace brontel::app
