@@ -54,6 +54,19 @@ std::optional<Settings> Settings::LoadFile(const std::filesystem::path& file, st
   return settings;
 }
 
+std::filesystem::path Settings::FindFile(const std::filesystem::path& start) {
+  if (const char* env = std::getenv("BRONTEL_SETTINGS"); env && *env) return env;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(start, ec);
+  if (ec) return {};
+  for (;;) {
+    const auto candidate = dir / "config" / "settings.json";
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    if (!dir.has_parent_path() || dir.parent_path() == dir) return {};
+    dir = dir.parent_path();
+  }
+}
+
 bool Settings::ApplyOverride(const std::string& assignment) {
   const auto eq = assignment.find('=');
   if (eq == std::string::npos) return false;

@@ -21,6 +21,10 @@ class Settings {
   static std::optional<Settings> LoadFile(const std::filesystem::path& file, std::string* error);
   static std::optional<Settings> FromJsonText(const std::string& text, std::string* error);
 
+  // The settings file to use: $BRONTEL_SETTINGS when set, else the first "config/settings.json" found in
+  // `start` or one of its parents; empty when there is none.
+  static std::filesystem::path FindFile(const std::filesystem::path& start);
+
   // Explicit override; wins over the environment and the file.
   void Set(const std::string& key, std::string value) { overrides_[key] = std::move(value); }
   // "key=value" as given on a command line; false when there is no '=' or no key.

@@ -86,5 +86,17 @@ TEST(SettingsTest, ShippedSettingsFileHoldsTheKeysTheClientNeeds) {
   EXPECT_EQ(s->GetString("backend.location"), "embedded");
 }
 
+TEST(SettingsTest, FindsTheFileAboveTheWorkingFolder) {
+  const char* root = std::getenv("BRONTEL_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const std::filesystem::path expected = std::filesystem::path(root) / "config" / "settings.json";
+  ::unsetenv("BRONTEL_SETTINGS");
+  EXPECT_EQ(Settings::FindFile(std::filesystem::path(root) / "engine" / "platform"), expected);
+  EXPECT_TRUE(Settings::FindFile("/").empty());
+  ::setenv("BRONTEL_SETTINGS", "/elsewhere/settings.json", 1);
+  EXPECT_EQ(Settings::FindFile(root), "/elsewhere/settings.json");
+  ::unsetenv("BRONTEL_SETTINGS");
+}
+
 }  // namespace
 }  // namespace engine

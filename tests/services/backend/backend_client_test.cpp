@@ -365,6 +365,65 @@ TEST(BackendClientSettingsTest, UnusableLocationsFailCallsCleanly) {
   }
 }
 
+// A service that answers nonsense: every call fails with an error, the client keeps no half-read state.
+class ScriptedTransport : public Transport {
+ public:
+  explicit ScriptedTransport(ApiReply reply) : reply_(std::move(reply)) {}
+  ApiReply Call(const ApiRequest&) override { return reply_; }
+
+ private:
+  ApiReply reply_;
+};
+
+TEST(BackendClientRepliesTest, UnreadableRepliesBecomeErrors) {
+  const ApiReply replies[] = {
+      {200, "not json"},
+      {200, "[1, 2]"},
+      {200, R"({"user": 5, "sessionToken": 1})"},
+      {200, R"({"objects": "x"})"},
+      {200, R"({"count": "7"})"},
+      {500, ""},
+      {418, R"({"code": 7})"},
+      {503, R"({"code": "E503001", "message": "maintenance"})"},
+  };
+  for (const ApiReply& reply : replies) {
+    engine::World world;
+    BackendClientConfig config;
+    config.transport = std::make_shared<ScriptedTransport>(reply);
+    config.registerForPush = false;
+    BackendClient& client = BackendClient::Install(world, config);
+    engine::World::Scope scope(world);
+    std::vector<std::string> codes;
+    const auto note = [&](const std::optional<Error>& e) { codes.push_back(e ? e->code : "ok"); };
+    client.LogIn("a", "b", note);
+    auto user = User::New("a", "a@mail.test", "b");
+    client.SignUp(user, note);
+    auto record = DataObject::New("Ranking");
+    record->Set("score", 1);
+    client.Save(record, note);
+    std::size_t found = 99;
+    Query("Ranking").Find(
+        [&](const std::optional<Error>& e, std::vector<std::shared_ptr<DataObject>> records) {
+          note(e);
+          found = records.size();
+        });
+    Query("Ranking").Count([&](const std::optional<Error>& e, std::int64_t) { note(e); });
+    SettleWorld(world, client);
+    ASSERT_EQ(codes.size(), 5u) << reply.body;
+    for (const auto& code : codes) {
+      EXPECT_NE(code, "ok") << reply.status << " " << reply.body;
+      EXPECT_EQ(code[0], 'E') << reply.body;
+    }
+    if (reply.body.find("E503001") != std::string::npos) {
+      EXPECT_EQ(codes[0], "E503001");
+    }
+    EXPECT_EQ(found, 0u);
+    EXPECT_FALSE(client.IsSignedIn());
+    EXPECT_TRUE(record->Id().empty());
+    EXPECT_TRUE(record->HasPendingChanges());  // a failed save keeps its changes for the next one
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
                          [](const auto& info) { return KindName(info.param); });

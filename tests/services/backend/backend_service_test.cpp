@@ -253,6 +253,64 @@ INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
                          [](const auto& info) { return KindName(info.param); });
 
+// Storage that fails every call: each request gets "E500001" and nothing is taken for a wrong password.
+class FailingStore : public Store {
+ public:
+  StoreStatus InsertUser(const StoredUser&) override { return StoreStatus::kFailed; }
+  StoreStatus FindUserByName(const std::string&, StoredUser*) override { return StoreStatus::kFailed; }
+  StoreStatus FindUserById(const std::string&, StoredUser*) override { return StoreStatus::kFailed; }
+  StoreStatus UpdateUserFields(const std::string&, const json&, std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus InsertSession(const std::string&, const std::string&, std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus FindSessionUser(const std::string&, std::int64_t, std::string*) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus DeleteSession(const std::string&) override { return StoreStatus::kFailed; }
+  StoreStatus PurgeSessions(std::int64_t) override { return StoreStatus::kFailed; }
+  StoreStatus InsertObject(const StoredObject&) override { return StoreStatus::kFailed; }
+  StoreStatus UpdateObjectFields(const std::string&, const std::string&, const json&, std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus FindObject(const std::string&, const std::string&, StoredObject*) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus DeleteObject(const std::string&, const std::string&) override { return StoreStatus::kFailed; }
+  StoreStatus FindObjects(const ObjectQuery&, std::vector<StoredObject>*) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus CountObjects(const ObjectQuery&, std::int64_t*) override { return StoreStatus::kFailed; }
+  StoreStatus UpsertInstallation(const std::string&, const std::string&, std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+};
+
+TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
+  FailingStore store;
+  BackendService service(store, BackendServiceConfig{});
+  ApiRouter router(service);
+  const ApiRequest requests[] = {
+      {"POST", "/v1/users", R"({"userName": "a", "email": "a@b.co", "password": "p"})", ""},
+      {"POST", "/v1/login", R"({"userName": "a", "password": "p"})", ""},
+      {"PUT", "/v1/users/0123456789abcdef", R"({"fields": {"Coin": 1}})", "token"},
+      {"POST", "/v1/classes/Ranking", R"({"fields": {"name": "a"}})", ""},
+      {"POST", "/v1/classes/Ranking/find", "{}", ""},
+      {"POST", "/v1/classes/Ranking/count", "{}", ""},
+      {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", ""},
+      {"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""},
+  };
+  for (const auto& request : requests) {
+    const ApiReply reply = router.Handle(request);
+    EXPECT_EQ(reply.status, 500) << request.method << " " << request.path;
+    EXPECT_EQ(json::parse(reply.body)["code"], "E500001") << request.path;
+  }
+  // Storage failures are not wrong passwords: they never lock the name out.
+  for (int i = 0; i < 6; ++i) router.Handle(requests[1]);
+  EXPECT_EQ(json::parse(router.Handle(requests[1]).body)["code"], "E500001");
+}
+
 // A write that was answered is on disk: a process killed right after the answer, without closing the
 // database, loses nothing.
 TEST(BackendDurabilityTest, AcknowledgedWritesSurviveAKilledProcess) {
