@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/platform/prefs.h"
 #include "game/network/game_manager.h"
 #include "game/profile/user_data.h"
 #include "services/net/network_client.h"
