@@ -1,0 +1,36 @@
+#include "game/match/ui_billboard.h"
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+#include "engine/render/camera.h"
+
+namespace brontel {
+
+engine::Transform* MatchCameraTransform() {
+  engine::Camera* camera = engine::Camera::main();
+  return camera != nullptr ? &camera->transform() : nullptr;
+}
+
+void FaceCamera(engine::Transform& self, const engine::Transform& camera, bool scaleWithDistance,
+                float scaleMultiplier, float& size) {
+  self.SetRotation(engine::Quaternion::LookRotation(camera.forward(), camera.up()));
+  if (scaleWithDistance) {
+    size = engine::Vector3::Distance(camera.position(), self.position());
+    self.SetLocalScale(engine::Vector3::one() * size * scaleMultiplier / 100.0f);
+  }
+}
+
+void UIBillboard::OnCreated() {
+  trans = &transform();
+}
+
+void UIBillboard::OnFirstFrame() {
+  camTrans = MatchCameraTransform();
+}
+
+void UIBillboard::OnUpdate() {
+  if (!camTrans || !trans) return;
+  FaceCamera(*trans, *camTrans, scaleWithDistance, scaleMultiplier, size);
+}
+
+}  // namespace brontel
