@@ -43,6 +43,10 @@ void CannonTurret::OnCreated() {
 
 void CannonTurret::OnFirstFrame() {
   TargetForTurn = &transform();
+  FindTarget();
+}
+
+void CannonTurret::FindTarget() {
   engine::GameObject* found = nullptr;
   if (AI) {
     found = engine::GameObject::FindWithTag(CompareTag("Enemy") ? "Player" : "Enemy");
@@ -90,7 +94,15 @@ void CannonTurret::OnUpdate() {
 }
 
 void CannonTurret::OnLateUpdate() {
-  if (m_dead || !TargetForTurn) return;
+  if (m_dead) return;
+  if (AI && (!TargetForTurn || TargetForTurn.get() == &transform())) {
+    // Until an opponent exists (tanks join after the map has loaded) the turret keeps looking and never
+    // fires at its own base.
+    TargetForTurn = &transform();
+    FindTarget();
+    if (TargetForTurn.get() == &transform()) return;
+  }
+  if (!TargetForTurn) return;
   if (AI) {
     if (TargetForTurn->CompareTag("destroyed")) return;
     if (Turret && (Turret->position() - TargetForTurn->position()).sqrMagnitude() < EnemyRangeFire)

@@ -74,6 +74,7 @@ class CannonTurret : public engine::ComponentOf<CannonTurret> {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
+  void FindTarget();
   void Fire();
   void Aim(const engine::Transform& aimAt);
 };
