@@ -3,11 +3,15 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
+#include "game/network/game_manager.h"
 
 namespace brontel {
 
 engine::Transform* MatchCameraTransform() {
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = nullptr;
+  if (GameManager::instance.get()) camera = GameManager::instance->getMainCamera();
+  // Outside a match scene (a lobby label) the scene's main camera stands in.
+  if (camera == nullptr) camera = engine::Camera::main();
   return camera != nullptr ? &camera->transform() : nullptr;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/math/quaternion.h"
@@ -21,6 +23,8 @@
 #include "game/match/point_anim.h"
 #include "game/match/rain.h"
 #include "game/match/ui_billboard.h"
+#include "game/network/game_manager.h"
+#include "game/profile/user_data.h"
 
 namespace brontel::testing {
 namespace {
@@ -62,6 +66,18 @@ TEST_F(SceneScripts, FloatingTextRisesJittersFacesTheCameraAndGoesAfterThreeSeco
     Steps(10);
     EXPECT_FALSE(kept) << i;
   }
+}
+
+TEST_F(SceneScripts, LabelsFaceTheMatchControllersCameraOverTheMainCamera) {
+  GameObject* matchCamera = Make("MatchCamera", {0, 40, 0});
+  matchCamera->transform().SetRotation(Quaternion::Euler(90, 30, 0));
+  matchCamera->AddComponent<engine::Camera>();
+  Make("GameManager")->AddComponent<GameManager>()->mainCamera = matchCamera;
+  GameObject* label = Make("name");
+  label->AddComponent<UIBillboard>();
+  Steps(2);
+  EXPECT_EQ(label->GetComponent<UIBillboard>()->camTrans.get(), &matchCamera->transform());
+  EXPECT_EQ(label->transform().rotation(), matchCamera->transform().rotation());
 }
 
 struct BillboardCase {
@@ -151,6 +167,10 @@ TEST_F(SceneScripts, RainIsSetOnceHoweverManyPass) {
   box->size = {10, 4, 10};
   box->isTrigger = true;
   auto* rain = zone->AddComponent<Rain>();
+  Make("UserData")->AddComponent<UserData>()->SFX(1);
+  GameObject* match = Make("GameManager");
+  auto* sound = match->AddComponent<engine::AudioSource>();
+  match->AddComponent<GameManager>()->rainSfx = engine::AudioClip::Make("rain", 10.0f);
   Steps(1);
   EXPECT_FALSE(rain->flag);
   for (float x : {0.0f, 1.0f}) {
@@ -162,6 +182,9 @@ TEST_F(SceneScripts, RainIsSetOnceHoweverManyPass) {
     Steps(2);
   }
   EXPECT_TRUE(rain->flag);
+  EXPECT_EQ(sound->playCount(), 1);
+  EXPECT_TRUE(sound->loop);
+  EXPECT_EQ(sound->clip->name, "rain");
 }
 
 class Spawners : public ExtrasWorld {
