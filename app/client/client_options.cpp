@@ -16,9 +16,12 @@ bool ParseNumber(std::string_view text, T& out) {
 }  // namespace
 
 const char* ClientUsage() {
-  return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--frames N] [--fast] [--seed "
-         "S]\n"
-         "               [--quiet]\n";
+  return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--matches N] [--frames N]\n"
+         "               [--fast] [--seed S] [--quiet] [--online | --lan ADDR]\n"
+         "  Plays matches headless with the autopilot and prints one line of JSON per match.\n"
+         "  --frames N   frame budget of one match (60 per second); a match that runs out reports a timeout\n"
+         "  --online     signs in as a guest and plays through the room server of the settings\n"
+         "  --lan ADDR   plays through the room server at ADDR, port 5055\n";
 }
 
 std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error) {
@@ -51,10 +54,24 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
       if (!value(v)) return std::nullopt;
       options.settingOverrides.emplace_back(v);
     } else if (arg == "--frames") {
-      if (!value(v) || !ParseNumber(v, options.frames) || options.frames < 0) {
+      if (!value(v) || !ParseNumber(v, options.frames) || options.frames < 1) {
         error = "--frames takes a whole number of frames";
         return std::nullopt;
       }
+    } else if (arg == "--matches") {
+      if (!value(v) || !ParseNumber(v, options.matches) || options.matches < 1) {
+        error = "--matches takes a whole number of at least 1";
+        return std::nullopt;
+      }
+    } else if (arg == "--online") {
+      options.mode = ClientMode::Online;
+    } else if (arg == "--lan") {
+      if (!value(v) || v.empty()) {
+        error = "--lan takes the room server's address";
+        return std::nullopt;
+      }
+      options.mode = ClientMode::Lan;
+      options.lanAddress = std::string(v);
     } else if (arg == "--seed") {
       if (!value(v) || !ParseNumber(v, options.seed)) {
         error = "--seed takes a whole number";

@@ -8,15 +8,24 @@
 
 namespace brontel::app {
 
+// How the client starts its matches.
+enum class ClientMode { Offline, Online, Lan };
+
 // Command line of the headless client.
 struct ClientOptions {
+  // A generous budget: a match of the autopilot takes a few simulated minutes.
+  static constexpr int kDefaultFrameBudget = 60 * 60 * 15;  // 15 simulated minutes at 60 frames per second
+
   std::filesystem::path dataDir = "brontel-data/device-1";  // one device's folder
   std::filesystem::path settingsFile;                       // empty: the build's config/settings.json
   std::vector<std::string> settingOverrides;                // "--set key=value"
-  int frames = 300;                                         // frames to run (60 per second)
-  bool fast = false;                                        // no waiting for the wall clock
+  int frames = kDefaultFrameBudget;                         // frame budget of one match, start-up included
+  int matches = 1;
+  bool fast = false;  // no waiting for the wall clock
   std::uint64_t seed = 0x5eed;
   bool quiet = false;
+  ClientMode mode = ClientMode::Offline;
+  std::string lanAddress;  // --lan ADDR: the room server's address (port 5055)
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error` (empty error: help was asked for).

@@ -1,39 +1,15 @@
-// brontel: one device, headless, on the wall clock at 60 frames per second.
-// Prints the device's debug log as it goes and one line of JSON at the end.
+// brontel: one device, headless, on the wall clock at 60 frames per second, played by the autopilot.
+// Prints the device's debug log as it goes and one line of JSON per match.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
-#include "client_options.h"
+#include "app/client/client_job.h"
+#include "app/client/client_options.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
-
-namespace {
-
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-std::string JsonEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -84,23 +60,21 @@ int main(int argc, char** argv) {
                    options->dataDir.string());
   world.log().Info("settings: " + settings->Describe());
 
-  auto start = std::chrono::steady_clock::now();
-  auto next = start;
-  for (int frame = 0; frame < options->frames; ++frame) {
-    world.Step(kFrameSeconds);
-    if (!options->fast) {
-      next += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(next);
-    }
+  brontel::app::ClientJob job(world, *settings, *options);
+  job.Start();
+  if (options->mode != brontel::app::ClientMode::Offline && !job.SignInAsGuest(error)) {
+    std::fprintf(stderr, "brontel: %s\n", error.c_str());
+    std::printf("{\"match\":0,\"result\":\"error\",\"detail\":\"%s\"}\n",
+                brontel::app::JsonEscape(error).c_str());
+    return 1;
+  }
+  int timeouts = 0;
+  for (int match = 1; match <= options->matches; ++match) {
+    brontel::app::MatchSummary summary = job.PlayMatch(match);
+    if (summary.result == "timeout") ++timeouts;
+    std::printf("%s\n", summary.ToJson().c_str());
+    std::fflush(stdout);
   }
   world.prefs().Save();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  std::printf(
-      "{\"job\":\"device start-up\",\"frames\":%d,\"sceneSeconds\":%.2f,\"wallSeconds\":%.2f,"
-      "\"deviceId\":\"%s\",\"errors\":%zu}\n",
-      options->frames, static_cast<double>(world.time().time()), seconds,
-      JsonEscape(world.device().uniqueIdentifier()).c_str(),
-      world.log().Lines(engine::LogLevel::Error).size());
-  return 0;
+  return timeouts == 0 ? 0 : 3;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/input/input_state.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
+namespace brontel {
+class GameManager;
+class Player;
+}  // namespace brontel
+
+namespace brontel::app {
+
+// Plays the local player's tank as a person would with the two on-screen sticks: the move stick points the
+// tank at the nearest enemy (seen through the match camera), the fire stick aims at it and fires while it is
+// in reach, and a stocked special weapon is picked on the weapon buttons. It only touches what a player can:
+// the sticks' channels and the HUD's buttons.
+class Autopilot : public engine::InputSource {
+ public:
+  static constexpr const char* kMoveChannel = "Move";
+  static constexpr const char* kFireChannel = "Fire";
+  static constexpr float kFireRange = 15.0f;  // the tank's own scan radius
+  static constexpr float kCloseRange = 6.0f;  // closer than this the tank circles instead of ramming
+  static constexpr float kStuckSeconds = 1.0f;
+  static constexpr float kStuckDistance = 0.5f;
+  static constexpr float kDetourSeconds = 1.5f;
+
+  explicit Autopilot(engine::World& world) : world_(world) {}
+
+  void Poll(engine::InputState& input, float dt) override;
+
+  // The stick direction that drives a tank towards the world direction `worldDir` (x, z) when the match
+  // camera looks along `cameraYaw` degrees: the move stick is read in the camera's frame.
+  static engine::Vector2 MoveStickFor(engine::Vector2 worldDir, float cameraYaw);
+
+  int shotsAimed() const { return shotsAimed_; }
+  int weaponsPicked() const { return weaponsPicked_; }
+
+ private:
+  Player* NearestEnemy(Player& self) const;
+  void PickSpecialWeapon(GameManager& game);
+
+  engine::World& world_;
+  // Stuck detection: where the tank was when the current check started, and since when.
+  std::optional<engine::Vector3> checkPosition_;
+  float checkSeconds_ = 0.0f;
+  float detourLeft_ = 0.0f;
+  int detourSide_ = 1;
+  int shotsAimed_ = 0;
+  int weaponsPicked_ = 0;
+};
+
+}  // namespace brontel::app

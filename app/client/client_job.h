@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "app/client/client_options.h"
+#include "app/client/match_summary.h"
+#include "engine/core/world.h"
+#include "engine/platform/settings.h"
+
+namespace brontel::app {
+
+class Autopilot;
+
+// The client's main job on one device: the lobby, the guest sign-in of an online run, then matches started
+// through the lobby's start buttons and played by the autopilot, each summed up when its result is settled.
+class ClientJob {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
+
+  // Registers the scenes, hands the input to the autopilot and loads the lobby.
+  void Start();
+  // Signs in to the backend as the device's guest (sign-up, or log-in when the account exists). False, with
+  // `error` set, when the backend refused or did not answer within the frame budget.
+  bool SignInAsGuest(std::string& error);
+  // Plays one match from the lobby to its settled result, or until the frame budget runs out.
+  MatchSummary PlayMatch(int number);
+
+ private:
+  // One frame at 60 per second; on the wall clock unless fast. False once the match's budget is used up.
+  bool Frame();
+  bool StepUntil(const std::function<bool()>& done);
+  void PressStart();
+  void BackToLobby();
+  MatchSummary Summarise(int number) const;
+
+  engine::World& world_;
+  const engine::Settings& settings_;
+  ClientOptions options_;
+  Autopilot* autopilot_ = nullptr;
+  long long framesLeft_ = 0;
+  long long framesUsed_ = 0;
+  std::chrono::steady_clock::time_point nextFrame_;
+  double mapLoadedAt_ = -1.0;
+  double overAt_ = -1.0;
+};
+
+}  // namespace brontel::app
