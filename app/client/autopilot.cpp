@@ -1,5 +1,6 @@
 #include "app/client/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,27 @@ engine::Vector2 Autopilot::MoveStickFor(engine::Vector2 worldDir, float cameraYa
   // The tank faces the stick's yaw plus the camera's yaw.
   const float yaw = std::atan2(worldDir.x, worldDir.y) - cameraYaw / kDegrees;
   return {std::sin(yaw), std::cos(yaw)};
+}
+
+engine::Vector2 Autopilot::LeadAim(engine::Vector2 offset, engine::Vector2 velocity, float shellSpeed) {
+  // |offset + velocity * t| = shellSpeed * t, smallest positive t.
+  const float a = velocity.x * velocity.x + velocity.y * velocity.y - shellSpeed * shellSpeed;
+  const float b = 2.0f * (offset.x * velocity.x + offset.y * velocity.y);
+  const float c = offset.x * offset.x + offset.y * offset.y;
+  float t = -1.0f;
+  if (std::fabs(a) < 1e-6f) {
+    if (std::fabs(b) > 1e-6f) t = -c / b;
+  } else {
+    const float disc = b * b - 4.0f * a * c;
+    if (disc >= 0.0f) {
+      const float root = std::sqrt(disc);
+      const float t1 = (-b - root) / (2.0f * a);
+      const float t2 = (-b + root) / (2.0f * a);
+      t = std::min(t1, t2) > 0.0f ? std::min(t1, t2) : std::max(t1, t2);
+    }
+  }
+  if (!(t > 0.0f)) return Normalised(offset);
+  return Normalised({offset.x + velocity.x * t, offset.y + velocity.y * t});
 }
 
 Player* Autopilot::NearestEnemy(Player& self) const {
@@ -100,16 +122,29 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   const engine::Vector2 toEnemy = Flat(enemy->transform().position() - here);
   const float distance = std::sqrt(toEnemy.x * toEnemy.x + toEnemy.y * toEnemy.y);
 
-  // Drive at the enemy; close in, circle it so its shells miss; round an obstacle that holds the tank up.
-  engine::Vector2 drive = Normalised(toEnemy);
-  if (distance < kCloseRange)
-    drive = {-drive.y * static_cast<float>(detourSide_), drive.x * static_cast<float>(detourSide_)};
+  if (enemy != lastTarget_ || !lastTargetPosition_ || dt <= 0.0f) {
+    targetVelocity_ = {};
+  } else {
+    // Copies move in steps at the stream's rate, so the per-frame measure is smoothed over a few frames.
+    const engine::Vector2 measured =
+        Flat((enemy->transform().position() - *lastTargetPosition_) * (1.0f / dt));
+    targetVelocity_ = {targetVelocity_.x + (measured.x - targetVelocity_.x) * 0.1f,
+                       targetVelocity_.y + (measured.y - targetVelocity_.y) * 0.1f};
+  }
+  lastTarget_ = enemy;
+  lastTargetPosition_ = enemy->transform().position();
+
+  // Drive at the enemy until it is well in reach, then hold still and shoot; round an obstacle that holds
+  // the tank up on the way.
+  engine::Vector2 drive = distance > kHoldRange ? Normalised(toEnemy) : engine::Vector2{};
   if (!checkPosition_) {
     checkPosition_ = here;
     checkSeconds_ = 0.0f;
   }
   checkSeconds_ += dt;
-  if (checkSeconds_ >= kStuckSeconds) {
+  if (drive.x == 0.0f && drive.y == 0.0f) {
+    checkPosition_.reset();
+  } else if (checkSeconds_ >= kStuckSeconds) {
     if ((here - *checkPosition_).magnitude() < kStuckDistance && detourLeft_ <= 0.0f) {
       detourLeft_ = kDetourSeconds;
       detourSide_ = -detourSide_;
@@ -119,6 +154,7 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   }
   if (detourLeft_ > 0.0f) {
     detourLeft_ -= dt;
+    if (drive.x == 0.0f && drive.y == 0.0f) drive = Normalised(toEnemy);
     drive = {-drive.y * static_cast<float>(detourSide_), drive.x * static_cast<float>(detourSide_)};
   }
   float cameraYaw = 0.0f;
@@ -127,7 +163,7 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
 
   // The fire stick is read in the world's frame: it aims straight at the enemy.
   if (distance <= kFireRange) {
-    input.SetStick(kFireChannel, Normalised(toEnemy));
+    input.SetStick(kFireChannel, LeadAim(toEnemy, targetVelocity_, kShellSpeed));
     ++shotsAimed_;
   } else {
     input.SetStick(kFireChannel, {});

@@ -23,8 +23,9 @@ class Autopilot : public engine::InputSource {
  public:
   static constexpr const char* kMoveChannel = "Move";
   static constexpr const char* kFireChannel = "Fire";
-  static constexpr float kFireRange = 15.0f;  // the tank's own scan radius
-  static constexpr float kCloseRange = 6.0f;  // closer than this the tank circles instead of ramming
+  static constexpr float kFireRange = 15.0f;   // the tank's own scan radius
+  static constexpr float kHoldRange = 10.0f;   // closer than this the tank stops and shoots
+  static constexpr float kShellSpeed = 15.0f;  // units per second of a normal shell, for leading the aim
   static constexpr float kStuckSeconds = 1.0f;
   static constexpr float kStuckDistance = 0.5f;
   static constexpr float kDetourSeconds = 1.5f;
@@ -36,6 +37,9 @@ class Autopilot : public engine::InputSource {
   // The stick direction that drives a tank towards the world direction `worldDir` (x, z) when the match
   // camera looks along `cameraYaw` degrees: the move stick is read in the camera's frame.
   static engine::Vector2 MoveStickFor(engine::Vector2 worldDir, float cameraYaw);
+  // Where to aim (x, z, relative to the shooter) to meet a target at `offset` moving at `velocity` with a
+  // shell of `shellSpeed`; straight at it when no meeting point exists.
+  static engine::Vector2 LeadAim(engine::Vector2 offset, engine::Vector2 velocity, float shellSpeed);
 
   int shotsAimed() const { return shotsAimed_; }
   int weaponsPicked() const { return weaponsPicked_; }
@@ -46,6 +50,10 @@ class Autopilot : public engine::InputSource {
 
   engine::World& world_;
   // Stuck detection: where the tank was when the current check started, and since when.
+  // The target's last position, to estimate its velocity.
+  const Player* lastTarget_ = nullptr;
+  std::optional<engine::Vector3> lastTargetPosition_;
+  engine::Vector2 targetVelocity_;
   std::optional<engine::Vector3> checkPosition_;
   float checkSeconds_ = 0.0f;
   float detourLeft_ = 0.0f;

@@ -1,5 +1,6 @@
 #include "app/client/client_job.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/client/autopilot.h"
@@ -71,11 +72,21 @@ bool ClientJob::Frame() {
   --framesLeft_;
   ++framesUsed_;
   world_.Step(kFrameSeconds);
-  if (!options_.fast) {
+  if (!options_.fast || WaitingForPeer()) {
+    nextFrame_ = std::max(nextFrame_, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
     nextFrame_ += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(nextFrame_);
   }
   return true;
+}
+
+bool ClientJob::WaitingForPeer() const {
+  if (options_.mode == ClientMode::Offline) return false;
+  engine::World::Scope scope(world_);
+  net::NetworkClient& client = net::NetworkClient::Of(world_);
+  GameManager* game = GameManager::instance.get().get();
+  return game == nullptr || game->localPlayer.get() == nullptr || !client.inRoom() ||
+         client.currentRoom()->playerCount() < 2;
 }
 
 bool ClientJob::StepUntil(const std::function<bool()>& done) {

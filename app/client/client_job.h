@@ -31,6 +31,9 @@ class ClientJob {
  private:
   // One frame at 60 per second; on the wall clock unless fast. False once the match's budget is used up.
   bool Frame();
+  // Online, the frames before the match runs (connecting, waiting for the second player) keep to the wall
+  // clock even under --fast: the peer and the server live on it, and the frame budget stays a time limit.
+  bool WaitingForPeer() const;
   bool StepUntil(const std::function<bool()>& done);
   void PressStart();
   void BackToLobby();
