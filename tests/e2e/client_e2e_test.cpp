@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/client_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kWinScore = 12;
+
+fs::path FreshFolder(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("brontel-e2e-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The JSON summaries among a client's output lines.
+std::vector<json> Summaries(const std::vector<std::string>& lines) {
+  std::vector<json> out;
+  for (const std::string& line : lines) {
+    if (line.empty() || line.front() != '{') continue;
+    json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.contains("result")) out.push_back(j);
+  }
+  return out;
+}
+
+// The integer a preference file ("brontel-prefs" text: kind, key, value by tabs) holds under `key`.
+std::optional<long> PrefInt(const fs::path& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string prefix = "i\t" + key + "\t";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  }
+  return std::nullopt;
+}
+
+struct ClientRun {
+  int status = -1;
+  std::vector<std::string> lines;
+  std::vector<json> summaries;
+};
+
+ClientRun RunClient(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{BRONTEL_CLIENT_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  e2e::ChildProcess client(argv);
+  ClientRun run;
+  run.lines = client.ReadAll();
+  run.status = client.Wait();
+  run.summaries = Summaries(run.lines);
+  return run;
+}
+
+// What every summary must hold, ended or not.
+void ExpectConsistent(const json& s) {
+  const std::string result = s.at("result");
+  ASSERT_TRUE(result == "win" || result == "lose" || result == "timeout") << s.dump();
+  const int own = s.at("ownTeamScore");
+  const int enemy = s.at("enemyTeamScore");
+  EXPECT_GE(own, 0);
+  EXPECT_GE(enemy, 0);
+  if (result == "win") {
+    EXPECT_GE(own, kWinScore) << s.dump();
+    EXPECT_LT(enemy, kWinScore) << s.dump();
+  } else if (result == "lose") {
+    EXPECT_GE(enemy, kWinScore) << s.dump();
+    EXPECT_LT(own, kWinScore) << s.dump();
+  }
+  if (result == "timeout") {
+    // Nothing is settled from a match that did not end, and the summary says why.
+    EXPECT_FALSE(s.at("settled").get<bool>());
+    EXPECT_EQ(s.at("gold"), 0);
+    EXPECT_EQ(s.at("experience"), 0);
+    EXPECT_FALSE(s.value("detail", "").empty());
+  } else {
+    EXPECT_TRUE(s.at("settled").get<bool>());
+    EXPECT_GE(s.at("gold").get<int>(), 0);
+    // Experience is a tenth of the settled match score.
+    EXPECT_EQ(s.at("experience").get<int>(), s.at("matchScore").get<int>() / 10);
+    EXPECT_GT(s.at("matchSeconds").get<double>(), 0.0);
+  }
+}
+
+TEST(ClientE2E, OfflineMatchEndsAndItsResultIsSettledIntoTheProfile) {
+  const fs::path data = FreshFolder("offline");
+  const std::vector<std::string> args{"--fast", "--quiet", "--seed", "1", "--data", data.string()};
+
+  ClientRun first = RunClient(args);
+  ASSERT_EQ(first.summaries.size(), 1u) << (first.lines.empty() ? "" : first.lines.back());
+  const json& a = first.summaries[0];
+  ExpectConsistent(a);
+  // --quiet leaves the summary alone on the output.
+  EXPECT_EQ(first.lines.size(), 1u);
+  EXPECT_EQ(first.status, a.at("result") == "timeout" ? 3 : 0);
+  EXPECT_EQ(a.at("mode"), "offline");
+
+  // A second run on the same device starts from what the first one settled.
+  ClientRun second = RunClient(args);
+  ASSERT_EQ(second.summaries.size(), 1u);
+  const json& b = second.summaries[0];
+  ExpectConsistent(b);
+  EXPECT_EQ(b.at("totalGold").get<int>(), a.at("totalGold").get<int>() + b.at("gold").get<int>());
+  EXPECT_EQ(b.at("totalScore").get<int>(), a.at("totalScore").get<int>() + b.at("matchScore").get<int>());
+  const fs::path prefs = data / "prefs.txt";
+  EXPECT_EQ(PrefInt(prefs, "Coin").value_or(0), b.at("totalGold").get<int>());
+  EXPECT_EQ(PrefInt(prefs, "Score").value_or(0), b.at("totalScore").get<int>());
+  fs::remove_all(data);
+}
+
+TEST(ClientE2E, ABudgetTooSmallForAMatchReportsATimeout) {
+  const fs::path data = FreshFolder("budget");
+  ClientRun run =
+      RunClient({"--fast", "--quiet", "--frames", "120", "--matches", "2", "--data", data.string()});
+  ASSERT_EQ(run.summaries.size(), 2u);
+  for (const json& s : run.summaries) {
+    EXPECT_EQ(s.at("result"), "timeout");
+    ExpectConsistent(s);
+    EXPECT_LE(s.at("frames").get<int>(), 120);
+  }
+  EXPECT_EQ(run.summaries[1].at("match"), 2);
+  EXPECT_EQ(run.status, 3);
+  fs::remove_all(data);
+}
+
+TEST(ClientE2E, BadCommandLinesAreRefused) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--matches", "0"}, {"--frames", "x"}, {"--lan"}, {"--bogus"}}) {
+    ClientRun run = RunClient(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_TRUE(run.summaries.empty());
+  }
+}
+
+}  // namespace
