@@ -122,6 +122,13 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
   EXPECT_TRUE(b.log().Lines(engine::LogLevel::Error).empty()) << Dump(b);
   auto* winResult = Gm(a)->winWindow->GetComponent<GameOverController>();
   EXPECT_EQ(winResult->score->text, std::to_string(aliceProfile->GameScore()));
+
+  // Leaving the result screen takes each player back to the lobby.
+  for (engine::World* w : {&a, &b}) s.In(*w, [&] { Gm(*w)->ui->Leave(); });
+  ASSERT_TRUE(
+      s.StepUntil([&] { return a.activeScene().name == "Lobby" && b.activeScene().name == "Lobby"; }));
+  EXPECT_EQ(Gm(a), nullptr);
+  EXPECT_EQ(aliceProfile->Score(), 1000 + 12 * 100);
 }
 
 TEST_F(MatchIntegrationTest, AGiveUpEndsTheMatchWithOneSettlementOnEachDevice) {
