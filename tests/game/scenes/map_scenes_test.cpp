@@ -162,5 +162,29 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   });
 }
 
+TEST_F(MapScenesTest, FloatingTextsAndCoinsExpireWhilePooledEffectsReturn) {
+  engine::World& w = AddDevice("solo");
+  JoinOffline(w);
+  s.In(w, [&] { w.scenes().Load(2); });
+  s.Step(2);
+  GameObject* text = nullptr;
+  GameObject* coin = nullptr;
+  GameObject* blast = nullptr;
+  s.In(w, [&] {
+    text = engine::Object::Instantiate(kFloatingText);
+    coin = engine::Object::Instantiate(kCoinTemplate);
+    blast = PoolManager::Spawn(w.templates().Prefab(kTankExplosionEffect), engine::Vector3(),
+                               engine::Quaternion::identity());
+  });
+  ASSERT_TRUE(text && coin && blast);
+  const engine::Ref<GameObject> textRef = text, coinRef = coin;
+  s.Step(105);  // 2.1 s
+  EXPECT_TRUE(textRef);
+  EXPECT_FALSE(coinRef);
+  EXPECT_FALSE(blast->activeSelf());  // back in its pool after its longest system (1.5 s)
+  s.Step(50);
+  EXPECT_FALSE(textRef);
+}
+
 }  // namespace
 }  // namespace brontel::testing
