@@ -41,7 +41,9 @@ class GameOverController : public engine::ComponentOf<GameOverController> {
   static engine::WorldStatic<int> settledScene;
 
   void PlaceModel();
-  engine::Routine<> Settle();
+  // Books the match into the profile; false without a profile.
+  bool Settle();
+  engine::Routine<> CountUp();
   void ShowFinal();
   void PlayCoinSound();
 };

@@ -1,46 +1,315 @@
 #include "game/match/player.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/platform/log.h"
+#include "engine/platform/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/match/audio_manager.h"
 #include "game/match/bullet.h"
+#include "game/match/camera_parent.h"
 #include "game/match/player_bot.h"
+#include "game/match/player_support.h"
+#include "game/network/player_extensions.h"
 
 namespace brontel {
 
+using namespace match_detail;
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kAmmoStartStock = 1000;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+void SetRendererColor(engine::MeshRenderer* renderer, const engine::Color& color) {
+  if (renderer == nullptr) return;
+  if (engine::Material* material = renderer->material()) material->color = color;
+}
+
+engine::MeshRenderer* At(const std::vector<engine::Ref<engine::MeshRenderer>>& list, std::size_t i) {
+  return i < list.size() ? list[i].get() : nullptr;
+}
 }  // namespace
 
-Player::Player() {}
+Player::Player() {
+  Rpc("AddScore", static_cast<void (Player::*)(std::int16_t)>(&Player::AddScore));
+  Rpc("AddScoreKill", static_cast<void (Player::*)(std::int16_t)>(&Player::AddScoreKill));
+  Rpc("RpcRespawn", &Player::RpcRespawn);
+  Rpc("RpcGameOver2", &Player::RpcGameOver2);
+  Rpc("GiveUp", &Player::GiveUp);
+  Rpc("CmdShoot", &Player::CmdShoot);
+  Rpc("CmdShootLandMine", &Player::CmdShootLandMine);
+  Rpc("CmdShootGrenede", &Player::CmdShootGrenede);
+  Rpc("CmdShootThrough", &Player::CmdShootThrough);
+  Rpc("CmdShoot2", &Player::CmdShoot2);
+  Rpc("CmdTrippleShoot", &Player::CmdTrippleShoot);
+  Rpc("CmdNuclearShoot", &Player::CmdNuclearShoot);
+  Rpc("CmdShootBot", &Player::CmdShootBot);
+}
 
-void Player::OnPlayerPropertiesUpdate(net::RoomPlayer, const net::Table&) {}
-void Player::RpcDeath(std::int16_t) {}
-void Player::RpcRespawn(std::int16_t) {}
-void Player::OnSerializeView(net::NetworkStream&, const net::NetworkMessageInfo&) {}
-void Player::OnCreated() {}
-void Player::OnFirstFrame() {}
-void Player::OnPhysicsStep() {}
-void Player::OnDestroyed() {}
 net::NetworkView* Player::GetView() const {
   return networkView();
 }
-void Player::initNetworkView() {}
-void Player::initMainCamera2(engine::Animator*, int) {}
-void Player::MakeCostume() {}
-void Player::Move(engine::Vector2) {}
-void Player::RotateTurret(engine::Vector2) {}
-void Player::OnTurretRotation() {}
-void Player::OnHealthChange(int) {}
-engine::Routine<> Player::DetectEnemys() {
-  co_return;
+
+bool Player::IsBot() const {
+  return GetComponent<PlayerBot>() != nullptr;
 }
-void Player::MoveEnd() {}
-void Player::MoveAnimation() {}
+
+int Player::Team() const {
+  return PlayerExtensions::GetTeam(GetView());
+}
+
+void Player::initNetworkView() {
+  if (GameManager* gm = Manager()) gm->SetPlayerNetworkView(GetView());
+}
+
+// --- Engine hooks ---
+
+void Player::OnCreated() {
+  if (net::NetworkClient::Current().isMasterClient()) {
+    joystick = engine::Object::FindObjectOfType<engine::FixedJoystick>(true);
+  }
+}
+
+void Player::OnFirstFrame() {
+  GameManager* gm = Manager();
+  net::NetworkView* view = GetView();
+  const bool own = view == nullptr || view->isMine();
+
+  StartUpJoysticks();
+  if (gm != nullptr) gm->SetPlayerNetworkView(view);
+  ShowObject(orbitCamera, false);
+  animator = GetComponent<engine::Animator>();
+  if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
+
+  if (gm != nullptr && !gm->teams.empty()) ApplyTeamColors();
+
+  if (label) label->text = PlayerExtensions::GetName(view).value_or("");
+  rb = GetComponent<engine::Rigidbody>();
+
+  ApplyFlag();
+
+  PlayerExtensions::SetAmmo2(view, kAmmoStartStock, 0);
+  if (gm != nullptr) gm->SetBulletDesc(0);
+
+  if (own) {
+    UserData* profile = Profile();
+    ShowObject(shieldPack, profile != nullptr && profile->Item0() > 0);
+    SetUpOwnHealth();
+    if (gm != nullptr) gm->InitItemIndicator();
+    if (profile != nullptr) {
+      profile->GameScore(0);
+      profile->GameXPValue(0);
+      profile->GameCoin(0);
+    }
+  } else {
+    ShowObject(shieldPack, false);
+  }
+
+  MakeCostume();
+
+  if (own) {
+    scan_ = StartCoroutine(DetectEnemys());
+    if (gm != nullptr) gm->localPlayer = this;
+    lineRenderer = GetComponent<engine::LineRenderer>();
+    if (lineRenderer) {
+      lineRenderer->startWidth = 0.1f;
+      lineRenderer->endWidth = 2.0f;
+    }
+  }
+}
+
+void Player::OnPhysicsStep() {
+  ControlStep();
+}
+
+void Player::OnLateUpdate() {
+  // The synchronised body turns in the frame's update; a copy sets its turret again so it holds the owner's
+  // world yaw between physics steps too.
+  net::NetworkView* view = GetView();
+  if (view != nullptr && !view->isMine()) OnTurretRotation();
+}
+
+void Player::OnDestroyed() {
+  if (AudioManager* audio = AudioManager::GetInstance()) {
+    if (audio->audioSource) audio->audioSource->Stop();
+  }
+}
+
+// --- Start-up ---
+
+void Player::StartUpJoysticks() {
+  GameManager* gm = Manager();
+  if (gm == nullptr) return;
+  UserData* profile = Profile();
+  if (profile != nullptr && profile->Joystick() == 1) {
+    move_joystick = gm->moveJoyStick;
+    fire_joystick = gm->fireJoyStick;
+  } else {
+    move_joystick = gm->moveFloatingJoyStick;
+    fire_joystick = gm->fireFloatingJoyStick;
+  }
+}
+
+void Player::ApplyTeamColors() {
+  GameManager* gm = Manager();
+  net::NetworkView* view = GetView();
+  const bool own = view == nullptr || view->isMine();
+  // Every device shows its own side in colour 0 and the other side in colour 1, whatever the team indices.
+  const std::size_t slot = own ? 0 : 1;
+  engine::Color c = engine::Color::white();
+  if (slot < gm->teamMaterials.size() && gm->teamMaterials[slot]) c = gm->teamMaterials[slot]->color;
+
+  SetRendererColor(At(minimapRenderers, 0), c);
+  if (own) {
+    SetRendererColor(At(minimapRenderers, 1), engine::Color::white());
+    gm->SetScorePanel(Team());
+  } else {
+    if (auto* marker = At(minimapRenderers, 2)) marker->SetEnabled(false);
+    if (auto* marker = At(minimapRenderers, 1)) marker->SetEnabled(false);
+  }
+  for (const auto& renderer : renderers) SetRendererColor(renderer.get(), c);
+}
+
+void Player::ApplyFlag() {
+  GameManager* gm = Manager();
+  net::NetworkView* view = GetView();
+  const bool own = view == nullptr || view->isMine();
+  std::optional<std::string> code = PlayerExtensions::GetTeamCountry(view);
+  engine::SpriteRenderer* flagRenderer = flag0 ? flag0->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!code) {
+    if (own && flagRenderer != nullptr) flagRenderer->SetEnabled(false);
+    return;
+  }
+  engine::Sprite* sprite = code->empty() ? nullptr : engine::Resources::LoadSprite("country/" + Lower(*code));
+  if (flagRenderer != nullptr) flagRenderer->sprite = sprite;
+  if (gm != nullptr && !IsOffline()) {
+    if (gm->leftFlagSprite) gm->leftFlagSprite->gameObject().SetActive(true);
+    if (gm->rightFlagSprite) gm->rightFlagSprite->gameObject().SetActive(true);
+    const engine::Ref<engine::Image>& hudFlag = own ? gm->leftFlagSprite : gm->rightFlagSprite;
+    if (hudFlag) hudFlag->sprite = sprite;
+  }
+}
+
 int Player::ComputeMaxHealth() {
-  return 0;
+  UserData* profile = Profile();
+  if (profile == nullptr) return 0;
+  int value = profile->HP();
+  if (profile->Item1() >= 1) {
+    value = static_cast<int>(static_cast<float>(profile->HP() * profile->Item1()) * 1.2f);
+  }
+  // The health property is one byte: a larger maximum would wrap (264 would read as 8).
+  return std::clamp(value, 0, kMaxCarriedHealth);
 }
+
+void Player::SetUpOwnHealth() {
+  maxHealth = ComputeMaxHealth();
+  if (UserData* profile = Profile(); profile != nullptr && profile->Item1() >= 1) {
+    engine::Debug::Log("maxHealth:" + std::to_string(maxHealth) + "/" + std::to_string(profile->HP()));
+  }
+  PlayerExtensions::SetHealth(GetView(), maxHealth);
+  OnHealthChange(maxHealth);
+}
+
+void Player::MakeCostume() {
+  const int team = Team();
+  net::RoomPlayer owner;
+  for (const net::RoomPlayer& p : net::NetworkClient::Current().playerList()) {
+    if (PlayerExtensions::GetTeam(p) == team) {
+      owner = p;
+      break;
+    }
+  }
+  if (!owner) return;
+  const int level = PlayerExtensions::GetLevel(owner);
+  engine::Debug::Log("MakeCostume level:" + std::to_string(level));
+
+  ShowObject(smallSilverCrown, level >= 5 && level < 10);
+  ShowObject(smallGoldCrown, level >= 10 && level < 15);
+  ShowObject(bigSilverCrown, level >= 15 && level < 20);
+  ShowObject(bigGoldCrown, level >= 20);
+
+  for (const auto& machine : machines) ShowObject(machine, false);
+  const bool models[5] = {PlayerExtensions::GetWeapon0(owner) > 0, PlayerExtensions::GetWeapon1(owner) > 0,
+                          PlayerExtensions::GetWeapon2(owner) > 0,
+                          PlayerExtensions::GetWeapon3(owner) > 0 || PlayerExtensions::GetWeapon4(owner) > 0,
+                          PlayerExtensions::GetWeapon5(owner) > 0};
+  for (std::size_t i = 0; i < 5 && i < machines.size(); ++i) {
+    if (models[i]) ShowObject(machines[i], true);
+  }
+
+  if (level >= 1 && level <= 20 && smallGradeRenderer) {
+    const std::size_t icon = static_cast<std::size_t>((level - 1) % 4);
+    if (icon < gradeSmallIcons.size()) {
+      if (engine::Material* material = smallGradeRenderer->material())
+        material->mainTexture = gradeSmallIcons[icon];
+    }
+  }
+}
+
+void Player::initMainCamera2(engine::Animator* _anim, int teamColorIndex) {
+  (void)teamColorIndex;
+  engine::Camera* main = engine::Camera::main();
+  camTopDown = main != nullptr ? main->GetComponent<TopDownCamera>() : nullptr;
+  if (!camTopDown) return;
+  net::NetworkView* view = GetView();
+  if (!IsOffline() && view != nullptr && !view->isMine()) return;
+  TopDownCamera& cam = *camTopDown;
+  cam.initZoom();
+  cam.target = turret;
+  cam.animator = _anim;
+  if (cam.controller) cam.controller->Init(turret.get());
+  cam.orbitCamera = orbitCamera;
+  cam.zoomFlag = false;
+  cam._cnt = 0;
+  cam.bRestore = false;
+  cam._action = true;
+}
+
+// --- Networking ---
+
+void Player::OnPlayerPropertiesUpdate(net::RoomPlayer target, const net::Table& changedProps) {
+  (void)changedProps;
+  if (!target) return;
+  net::NetworkView* view = GetView();
+  // A bot keeps its health in its own field, so its creator's properties say nothing about its bars.
+  if (view == nullptr || IsBot() || view->ownerActorNr() != target.actorNumber()) return;
+  OnHealthChange(PlayerExtensions::GetHealth(target));
+  if (shieldSlider) shieldSlider->SetValue(static_cast<float>(PlayerExtensions::GetShield(target)));
+}
+
+void Player::OnSerializeView(net::NetworkStream& stream, const net::NetworkMessageInfo& info) {
+  (void)info;
+  if (stream.isWriting()) {
+    stream.SendNext(turretRotation);
+  } else if (stream.Receive(turretRotation)) {
+    OnTurretRotation();
+  }
+}
+
+void Player::OnHealthChange(int value) {
+  if (healthSlider && maxHealth != 0) {
+    healthSlider->SetValue(static_cast<float>(value) / static_cast<float>(maxHealth));
+  }
+}
+
+void Player::RpcDeath(std::int16_t senderId) {
+  (void)senderId;
+}
+
+// --- Encodings ---
+
 std::int16_t Player::YawOfDirection(engine::Vector2 direction) {
   // The look rotation towards (x, 0, y) turns +z (stick up) to 0 and +x to 90 degrees.
   double degrees =
@@ -49,70 +318,16 @@ std::int16_t Player::YawOfDirection(engine::Vector2 direction) {
   int whole = static_cast<int>(degrees);
   return static_cast<std::int16_t>(whole >= 360 ? whole - 360 : whole);
 }
-void Player::TakeDamage(Bullet*) {}
-void Player::AddScore(std::int16_t) {}
-void Player::AddScoreKill(std::int16_t) {}
-void Player::AddScore(Player*) {}
-void Player::AddScoreKill(Player*) {}
-void Player::ShowPoint(int) {}
-void Player::ResetPosition() {}
-void Player::CmdRespawn() {}
-void Player::RpcGameOver2(std::uint8_t) {}
-void Player::ProcessGiveUp() {}
-void Player::GiveUp() {}
-void Player::Shoot(engine::Vector2) {}
-void Player::ShootTouch(engine::Vector2) {}
-void Player::Player_onClick() {}
-void Player::ShootBegin() {}
-void Player::ShootBot(engine::Vector2) {}
-void Player::shoot(engine::Vector2, int) {}
-void Player::shootLandMine(engine::Vector2, int) {}
-void Player::shootGrenede(engine::Vector2, int) {}
-void Player::ShootThrough(engine::Vector2, int) {}
-void Player::Shoot2_(engine::GameObject*, int) {}
-void Player::ShootTripple(const std::vector<engine::Ref<engine::GameObject>>&, int) {}
-void Player::ShootNuclear(const std::vector<engine::Ref<engine::GameObject>>&, int) {}
-void Player::shootBot(engine::Vector2, int) {}
-void Player::CmdShoot(std::vector<std::int16_t>, std::int16_t) {}
-void Player::CmdShootLandMine(std::vector<std::int16_t>, std::int16_t) {}
-void Player::CmdShootGrenede(std::vector<std::int16_t>, std::int16_t) {}
-void Player::CmdShootThrough(std::vector<std::int16_t>, std::int16_t) {}
-void Player::CmdShoot2(std::vector<std::int16_t>, std::int16_t, engine::Vector3) {}
-void Player::CmdTrippleShoot(std::vector<std::int16_t>, std::int16_t, std::vector<engine::Vector3>) {}
-void Player::CmdNuclearShoot(std::vector<std::int16_t>, std::int16_t) {}
-void Player::CmdShootBot(std::vector<std::int16_t>, std::int16_t) {}
-void Player::RpcOnShot() {}
+
 std::vector<std::int16_t> Player::EncodeShotPosition(const engine::Vector3& muzzle) {
   // Held at the 16-bit range rather than wrapped: a point off the map stays off it on the other side.
   auto tenths = [](float v) {
     double t = std::trunc(static_cast<double>(v) * 10.0);
-    if (!(t == t)) t = 0.0;
+    if (std::isnan(t)) t = 0.0;
     t = std::clamp(t, static_cast<double>(INT16_MIN), static_cast<double>(INT16_MAX));
     return static_cast<std::int16_t>(t);
   };
   return {tenths(muzzle.x), tenths(muzzle.z)};
 }
-bool Player::IsBot() const {
-  return GetComponent<PlayerBot>() != nullptr;
-}
-int Player::Team() const {
-  return 0;
-}
-void Player::StartUpJoysticks() {}
-void Player::ApplyTeamColors() {}
-void Player::ApplyFlag() {}
-void Player::SetUpOwnHealth() {}
-void Player::ControlStep() {}
-bool Player::BeginShot(int, bool) {
-  return false;
-}
-bool Player::PrepareShot(int, const std::vector<std::int16_t>&, std::int16_t, engine::Vector3,
-                         engine::Vector3&) {
-  return false;
-}
-void Player::LaunchBullet(engine::GameObject*, float) {}
-void Player::UseStock(int) {}
-void Player::FinishShot() {}
-void Player::ShowExplosion() {}
 
 }  // namespace brontel

@@ -13,6 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/input/joystick.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/layer_mask.h"
@@ -22,6 +23,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/texture.h"
 #include "engine/ui/slider.h"
+#include "game/match/top_down_camera.h"
 #include "services/net/network_behaviour.h"
 #include "services/net/network_stream.h"
 #include "services/net/network_view.h"
@@ -71,8 +73,7 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   // 0: marker in the side's colour, 1: own-tank marker, 2: a further marker hidden on copies.
   std::vector<engine::Ref<engine::MeshRenderer>> minimapRenderers;
   engine::Ref<engine::GameObject> killedBy;
-  // The match camera rig's TopDownCamera, set by initMainCamera2.
-  engine::Ref<engine::Component> camTopDown;
+  engine::Ref<TopDownCamera> camTopDown;
   float nextFire = 0.0f;
   std::vector<engine::Ref<engine::GameObject>> inRange0;
   engine::Ref<engine::Rigidbody> rb;
@@ -114,6 +115,7 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void OnCreated() override;
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
+  void OnLateUpdate() override;
   void OnDestroyed() override;
 
   // Start-up, controls and movement.
@@ -194,6 +196,10 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   bool PrepareShot(int code, const std::vector<std::int16_t>& position, std::int16_t angle,
                    engine::Vector3 offset, engine::Vector3& point);
   void LaunchBullet(engine::GameObject* instance, float speed);
+  void FireStraight(int code, const std::vector<std::int16_t>& position, std::int16_t angle, float speed);
+  engine::GameObject* BulletTemplate(int code) const;
+  std::vector<std::int16_t> MuzzlePosition() const;
+  static engine::Quaternion ShotRotation(std::int16_t angle);
   void UseStock(int code);
   void FinishShot();
   void ShowExplosion();

@@ -7,10 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
-#if __has_include("game/match/bullet.h")
 #include "game/match/bullet.h"
-#define BRONTEL_HAS_BULLET 1
-#endif
 
 namespace brontel {
 
@@ -33,15 +30,10 @@ void Remove(std::vector<Ref<GameObject>>& list, const GameObject* instance) {
 }  // namespace
 
 void Pool::SetHomingTarget(GameObject& copy, const Vector3& target) {
-#ifdef BRONTEL_HAS_BULLET
   if (Bullet* bullet = copy.GetComponent<Bullet>()) {
     bullet->targetTrPos = target;
     bullet->bTargetBullet = true;
   }
-#else
-  (void)copy;
-  (void)target;
-#endif
 }
 
 // ---- Pool -------------------------------------------------------------------------------------------------

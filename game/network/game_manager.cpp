@@ -10,6 +10,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/match/bot_spawner.h"
+#include "game/match/player.h"
+#include "game/match/top_down_camera.h"
 #include "game/network/multi_intro_controller.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
@@ -131,11 +134,25 @@ void GameManager::createPlayer() {
     return;
   }
   auto* view = tank->GetComponent<net::NetworkView>();
+  Player* player = tank->GetComponent<Player>();
+  if (player != nullptr) {
+    player->initNetworkView();
+    player->maxHealth = 100;
+  }
   PlayerExtensions::SetHealth(view, 100);
   tank->transform().SetPositionAndRotation(spawn.position(), spawn.rotation());
-  if (Offline()) tank->SetTag("My");
+  if (player != nullptr) player->initMainCamera2(tank->GetComponent<engine::Animator>(), team * 4);
+
   ShowObjectOf(leftFlagSprite, false);
   ShowObjectOf(rightFlagSprite, false);
+  if (player != nullptr) player->isMy = true;
+  auto* spawner = GetComponent<BotSpawner>();
+  if (Offline()) {
+    tank->SetTag("My");
+    if (spawner != nullptr) spawner->createBotOffline();
+  } else if (spawner != nullptr) {
+    spawner->createBot(team);
+  }
 }
 
 void GameManager::initGame() {
@@ -208,12 +225,16 @@ engine::Routine<> GameManager::SpawnRoutine() {
     co_await engine::NextFrame();
   }
   if (ui) ui->DisableDeath();
+  if (localPlayer) localPlayer->CmdRespawn();
 }
 
 void GameManager::DisplayGameOver2(int isWin) {
   // Every device that saw the lethal hit reports the end: only the first report brings up the window.
   if (resultShown_) return;
   resultShown_ = true;
+  if (localPlayer) {
+    if (auto* camera = dynamic_cast<TopDownCamera*>(localPlayer->camTopDown.get())) camera->HideMask(true);
+  }
   StartCoroutine(ResultRoutine(isWin));
 }
 

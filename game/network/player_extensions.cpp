@@ -5,16 +5,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "game/match/player_bot.h"
 #include "services/net/network_client.h"
 #include "services/net/network_view.h"
 #include "services/net/value.h"
-
-#if __has_include("game/match/player_bot.h")
-#include "game/match/player_bot.h"
-#define BRONTEL_HAS_PLAYER_BOT 1
-#else
-#define BRONTEL_HAS_PLAYER_BOT 0
-#endif
 
 namespace brontel {
 namespace {
@@ -54,25 +48,12 @@ net::RoomPlayer OwnerOf(const net::NetworkView* view) {
   return view != nullptr ? view->owner() : net::RoomPlayer();
 }
 
-#if BRONTEL_HAS_PLAYER_BOT
 PlayerBot* BotOf(const net::NetworkView* view) {
   return view != nullptr ? view->gameObject().GetComponent<PlayerBot>() : nullptr;
 }
 PlayerBot* OfflineBotOf(const net::NetworkView* view) {
   return Offline() ? BotOf(view) : nullptr;
 }
-#else
-struct NoBot {
-  std::string myName;
-  int teamIndex = 0, health = 0, shield = 0, ammo = 0, currentBullet = 0;
-};
-NoBot* BotOf(const net::NetworkView*) {
-  return nullptr;
-}
-NoBot* OfflineBotOf(const net::NetworkView* view) {
-  return Offline() ? BotOf(view) : nullptr;
-}
-#endif
 
 void WeaponByte(const net::RoomPlayer& player, int slot, int value) {
   Write(player, "weapon" + std::to_string(slot), LowByte(value));

@@ -14,6 +14,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "game/lobby/game_over_controller.h"
+#include "game/match/audio_manager.h"
+#include "game/match/player.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
@@ -53,15 +56,23 @@ bool Offline() {
   return engine::Prefs::Current().GetInt("VX_networkMode", 0) == 2;
 }
 
+engine::AudioSource* MusicSource() {
+  AudioManager* audio = AudioManager::instance.get().get();
+  return audio != nullptr ? audio->musicSource.get() : nullptr;
+}
+
 }  // namespace
 
 UIGame::UIGame() = default;
 
 void UIGame::OnFirstFrame() {
   RequestInterstitial();
+  if (engine::AudioSource* music = MusicSource()) music->SetEnabled(true);
 }
 
-void UIGame::OnDisabled() {}
+void UIGame::OnDisabled() {
+  if (engine::AudioSource* music = MusicSource()) music->Stop();
+}
 
 void UIGame::OnDestroyed() {
   *alive_ = false;
@@ -127,6 +138,13 @@ void UIGame::ShowVictory2(int isWin) {
   if (gameScore[0] >= GameManager::kWinScore) winner = 0;
   if (gameScore[1] >= GameManager::kWinScore) winner = 1;
   const bool won = winner >= 0 && winner == myTeam;
+  if (engine::AudioSource* music = MusicSource()) {
+    music->Stop();
+    music->clip = won ? gm->winMusic : gm->loseMusic;
+    music->loop = false;
+    music->Play();
+  }
+  const engine::Ref<engine::GameObject>& window = won ? gm->winWindow : gm->loseWindow;
   if (won) {
     Show(gm->loseTank, false);
     Show(gm->loseWindow, false);
@@ -140,6 +158,9 @@ void UIGame::ShowVictory2(int isWin) {
     Show(gm->loseWindow, true);
     gm->LoseSfx();
   }
+  if (window) {
+    if (auto* result = window->GetComponent<GameOverController>()) result->SetData();
+  }
 }
 
 void UIGame::OnClickLeaveRoom() {
@@ -148,6 +169,8 @@ void UIGame::OnClickLeaveRoom() {
     ShowInterstitial();
     return;
   }
+  GameManager* gm = GameManager::instance.get().get();
+  if (gm != nullptr && gm->localPlayer) gm->localPlayer->ProcessGiveUp();
 }
 
 void UIGame::Disconnect() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/templates.h"
 #include "engine/render/particle_system.h"
+#include "game/match/bullet.h"
 #include "game/match/pool_particle.h"
 #include "scene_world.h"
 
@@ -87,6 +88,22 @@ TEST_F(PoolTest, OnDemandPoolNumbersCopiesAndLogsOnlyForHomingSpawns) {
   PoolManager::Spawn3(homing, Vector3(), Quaternion::identity(), Vector3(5, 0, 5));
   EXPECT_EQ(LogCount("Prefab not found in existing pool: Homing New Pool has been created."), 1u);
   EXPECT_EQ(PoolManager::Pools.get().size(), 2u);
+}
+
+TEST_F(PoolTest, HomingSpawnAimsTheShellBeforeItsLaunchMessage) {
+  world.templates().Add("Guided", [](engine::Transform* parent) {
+    GameObject* root = GameObject::Create("Guided", parent);
+    root->AddComponent<Bullet>();
+    root->AddComponent<Probe>();
+    return root;
+  });
+  GameObject* copy = PoolManager::Spawn3(world.templates().Prefab("Guided"), Vector3(0, 1, 0),
+                                         Quaternion::identity(), Vector3(7, 0, 3));
+  ASSERT_NE(copy, nullptr);
+  Bullet* bullet = copy->GetComponent<Bullet>();
+  EXPECT_TRUE(bullet->bTargetBullet);
+  EXPECT_EQ(bullet->targetTrPos, Vector3(7, 0, 3));
+  EXPECT_EQ(ProbeOf(copy).messages(), std::vector<std::string>{"AutoFire"});
 }
 
 TEST_F(PoolTest, PreloadedCopiesAreNumberedFirstAndGetNoMessage) {
