@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "game/match/audio_manager.h"
 #include "game/match/bot_spawner.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
@@ -163,6 +164,10 @@ inline void BuildTestMap() {
       Make("Grade", root)->AddComponent<engine::MeshRenderer>(std::make_shared<engine::Material>("grade"));
   for (int i = 0; i < 5; ++i)
     gm->machines[static_cast<std::size_t>(i)] = Make("Machine" + std::to_string(i), root);
+
+  engine::GameObject* audio = Make("AudioManager");
+  auto* music = audio->AddComponent<engine::AudioSource>();
+  audio->AddComponent<AudioManager>()->musicSource = music;
 
   // The HUD.
   engine::GameObject* hudObject = Make("HUD");
