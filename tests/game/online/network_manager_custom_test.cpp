@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/match/collectible.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/network_mode.h"
 #include "game/online/online_world.h"
@@ -195,6 +196,57 @@ TEST_F(TwoDevices, TheMasterDestroysALeaversObjects) {
   ASSERT_TRUE(s.StepUntil([&] { return C(*a).playerList().size() == 1; }, 2000));
   s.Step(3);
   EXPECT_EQ(C(*a).GetView(viewId), nullptr);
+  EXPECT_TRUE(Find<SpawnerCalls>(*a)->drops.empty());  // it carried nothing
+}
+
+TEST_F(TwoDevices, ALeaverCarryingTheFlagDropsItWhereItsTankWas) {
+  Meet();
+  int viewId = 0;
+  s.In(*b, [&] {
+    engine::GameObject* tank = C(*b).Instantiate(kTestTank, {5, 0, 7}, engine::Quaternion::identity());
+    ASSERT_NE(tank, nullptr);
+    viewId = tank->GetComponent<net::NetworkView>()->viewId();
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return C(*a).GetView(viewId) != nullptr; }));
+  s.In(*a, [&] {
+    // The flag rides on the leaver's tank, as a pick-up by that tank leaves it.
+    engine::GameObject* flag = engine::GameObject::Create("Flag", &C(*a).GetView(viewId)->transform());
+    auto* pickup = flag->AddComponent<Collectible>();
+    pickup->SetEnabled(false);
+    pickup->spawner = Find<ObjectSpawner>(*a);
+    flag->SetActive(false);
+  });
+  s.RemoveWorld(*b);
+  b = nullptr;
+  ASSERT_TRUE(s.StepUntil([&] { return C(*a).playerList().size() == 1; }, 2000));
+  s.Step(3);
+  const SpawnerCalls& calls = *Find<SpawnerCalls>(*a);
+  ASSERT_EQ(calls.drops.size(), 1u);
+  EXPECT_EQ(calls.drops[0], (engine::Vector3{5, 0, 7}));
+  EXPECT_EQ(C(*a).GetView(viewId), nullptr);
+}
+
+TEST_F(TwoDevices, OnlyTheMasterCleansUpAfterALeaver) {
+  Meet();
+  int viewId = 0;
+  s.In(*a, [&] {
+    engine::GameObject* tank = C(*a).Instantiate(kTestTank, {1, 0, 1}, engine::Quaternion::identity());
+    viewId = tank->GetComponent<net::NetworkView>()->viewId();
+    engine::GameObject* flag = engine::GameObject::Create("Flag", &tank->transform());
+    flag->AddComponent<Collectible>()->SetEnabled(false);
+    flag->GetComponent<Collectible>()->spawner = Find<ObjectSpawner>(*a);
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return C(*b).GetView(viewId) != nullptr; }));
+  s.In(*b, [&] {
+    engine::GameObject* flag = engine::GameObject::Create("Flag", &C(*b).GetView(viewId)->transform());
+    flag->AddComponent<Collectible>()->SetEnabled(false);
+    flag->GetComponent<Collectible>()->spawner = Find<ObjectSpawner>(*b);
+  });
+  // The other device hears of a leaver while it is not the master client: the clean-up is the master's.
+  s.In(*b, [&] { NetworkManagerCustom::instance.get()->OnPlayerLeftRoom(C(*b).GetPlayer(1)); });
+  s.Step(3);
+  EXPECT_TRUE(Find<SpawnerCalls>(*b)->drops.empty());
+  EXPECT_NE(C(*b).GetView(viewId), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/match/object_spawner.h"
 #include "game/match/player.h"
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_manager_custom.h"
@@ -36,6 +37,26 @@ namespace brontel::testing {
 
 inline constexpr const char* kTestTank = "TestTank";
 inline constexpr const char* kMapMarker = "MapMarker";
+inline constexpr const char* kSpawnerName = "FlagSpawner";
+
+// Hears the remote calls sent on a spawner's view.
+class SpawnerCalls : public engine::ComponentOf<SpawnerCalls, net::NetworkBehaviour> {
+ public:
+  std::vector<engine::Vector3> drops;
+  int pickups = 0;
+  SpawnerCalls() { Init(); }
+  SpawnerCalls(const SpawnerCalls& other) : engine::ComponentOf<SpawnerCalls, net::NetworkBehaviour>(other) {
+    Init();
+  }
+  void Drop(engine::Vector3 position) { drops.push_back(position); }
+  void Pickup(std::int16_t) { ++pickups; }
+
+ private:
+  void Init() {
+    Rpc("Drop", &SpawnerCalls::Drop);
+    Rpc("Pickup", &SpawnerCalls::Pickup);
+  }
+};
 
 // Records the order of the property changes this device hears of.
 class PropertyLog : public engine::ComponentOf<PropertyLog, net::NetworkCallbacks> {
@@ -97,7 +118,14 @@ class OnlineWorlds : public ::testing::Test {
   static void RegisterContent(engine::World& world) {
     world.scenes().Register("Lobby", 0, [] { BuildLobbyStartObjects(); });
     for (int i = 1; i <= 5; ++i) {
-      world.scenes().Register("Map" + std::to_string(i), i, [] { engine::GameObject::Create(kMapMarker); });
+      world.scenes().Register("Map" + std::to_string(i), i, [] {
+        engine::GameObject::Create(kMapMarker);
+        // A flag spawner's view; its own behaviour stays off, a recorder hears its calls.
+        engine::GameObject* spawner = engine::GameObject::Create(kSpawnerName);
+        spawner->AddComponent<net::NetworkView>()->SetViewId(ObjectSpawner::kFirstViewId);
+        spawner->AddComponent<ObjectSpawner>()->SetEnabled(false);
+        spawner->AddComponent<SpawnerCalls>();
+      });
     }
     // A tank: its view and a Player that stays switched off (these tests do not drive tanks).
     world.templates().Add(kTestTank, [](engine::Transform* parent) {
