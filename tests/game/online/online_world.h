@@ -69,6 +69,7 @@ class PropertyLog : public engine::ComponentOf<PropertyLog, net::NetworkCallback
     for (const auto& [key, value] : changed)
       events.push_back("player" + std::to_string(target.actorNumber()) + ":" + key);
   }
+  std::ptrdiff_t Count(const std::string& e) const { return std::count(events.begin(), events.end(), e); }
   std::ptrdiff_t IndexOf(const std::string& e) const {
     auto it = std::find(events.begin(), events.end(), e);
     return it == events.end() ? -1 : it - events.begin();
@@ -79,6 +80,8 @@ struct DeviceProfile {
   std::string name;
   int level = 1;
   std::string country;
+  bool presetName = true;  // false: a first launch, without "PlayerName"
+  bool withMaps = true;    // false: the map scenes are missing, so a start never leaves the lobby
 };
 
 class OnlineWorlds : public ::testing::Test {
@@ -95,7 +98,7 @@ class OnlineWorlds : public ::testing::Test {
   engine::World& AddDevice(const DeviceProfile& profile) {
     engine::World& w = s.AddWorld(profile.name, [&](engine::World& world) {
       engine::Prefs& prefs = world.prefs();
-      prefs.SetString("PlayerName", profile.name);
+      if (profile.presetName) prefs.SetString("PlayerName", profile.name);
       prefs.SetInt("Level", profile.level);
       prefs.SetString("CountryCode", profile.country);
       net::NetworkClient::Of(world).SetConnector([this](const std::string&, std::uint16_t) {
@@ -108,16 +111,16 @@ class OnlineWorlds : public ::testing::Test {
       engine::GameObject* logObject = world.CreateGameObject("PropertyLog");
       logObject->AddComponent<PropertyLog>();
       world.DontDestroyOnLoad(*logObject);
-      RegisterContent(world);
+      RegisterContent(world, profile.withMaps);
       world.scenes().Load("Lobby");
     });
-    s.Step();
+    s.Step(2);  // the lobby loads at the end of the first frame and starts at the next
     return w;
   }
 
-  static void RegisterContent(engine::World& world) {
+  static void RegisterContent(engine::World& world, bool withMaps = true) {
     world.scenes().Register("Lobby", 0, [] { BuildLobbyStartObjects(); });
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; withMaps && i <= 5; ++i) {
       world.scenes().Register("Map" + std::to_string(i), i, [] {
         engine::GameObject::Create(kMapMarker);
         // A flag spawner's view; its own behaviour stays off, a recorder hears its calls.
