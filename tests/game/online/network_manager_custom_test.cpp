@@ -104,6 +104,21 @@ TEST_F(NetworkManagerTest, AStartWhileConnectedIsRefusedAndNothingFollows) {
   EXPECT_EQ(a.log().Count("CreateRoom..."), loads);
 }
 
+TEST_F(NetworkManagerTest, ADisconnectIsLoggedOutsideTheLobbyOnly) {
+  engine::World& inMap = AddDevice({"alpha", 1, "KR"});
+  engine::World& inLobby = AddDevice({"bravo", 1, "KR", true, /*withMaps=*/false});
+  Start(inMap, NetworkMode::Offline);
+  Start(inLobby, NetworkMode::Offline);
+  ASSERT_TRUE(s.StepUntil([&] { return InMap(inMap) && C(inLobby).inRoom(); }));
+  for (engine::World* w : {&inMap, &inLobby}) s.In(*w, [&] { C(*w).Disconnect(); });
+  s.Step(3);
+  EXPECT_EQ(inMap.log().Count("OnDisconnected"), 1u);
+  EXPECT_EQ(inLobby.log().Count("OnDisconnected"), 0u);
+  // Nothing reconnects or changes the scene.
+  EXPECT_FALSE(C(inMap).isConnected());
+  EXPECT_TRUE(InMap(inMap));
+}
+
 TEST_F(NetworkManagerTest, MapLoadsPickOneOfTheFiveMapsNeverTheLobby) {
   engine::World& a = AddDevice({"alpha", 1, "KR"});
   std::set<int> seen;

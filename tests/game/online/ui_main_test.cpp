@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/match/audio_manager.h"
 #include "game/network/dont_destroy_manager.h"
 #include "game/network/network_scene.h"
 #include "game/network/start_controller.h"
@@ -224,6 +225,30 @@ TEST_F(UIMainTest, SettingsHandlersStoreWhatTheWindowShows) {
     ui.musicToggle->SetIsOnWithoutNotify(true);
     ui.CloseSettings();
     EXPECT_EQ(prefs.GetString("VX_playMusic"), "True");
+  });
+}
+
+TEST_F(UIMainTest, MusicToggleSwitchesTheMusicSourceAndRestartsTheLobbyTrack) {
+  engine::World& a = AddDevice({"alpha", 1, "KR"});
+  s.In(a, [&] {
+    a.prefs().SetInt("Background", 1);
+    engine::GameObject* audioObject = engine::GameObject::Create("AudioManager");
+    auto* music = audioObject->AddComponent<engine::AudioSource>();
+    auto* audio = audioObject->AddComponent<AudioManager>();
+    audio->musicSource = music;
+    audio->musicClips = {engine::AudioClip::Make("lobby", 30.0f), engine::AudioClip::Make("map", 30.0f)};
+    UIMain& ui = Main(a);
+    ui.musicToggle = engine::GameObject::Create("Music")->AddComponent<engine::Toggle>();
+    ui.musicToggle->SetIsOnWithoutNotify(false);
+    ui.OnMusicChanged(false);
+    EXPECT_FALSE(music->enabled());
+    EXPECT_FALSE(music->isPlaying());
+    ui.musicToggle->SetIsOnWithoutNotify(true);
+    ui.OnMusicChanged(true);
+    EXPECT_TRUE(music->enabled());
+    ASSERT_NE(music->clip, nullptr);
+    EXPECT_EQ(music->clip->name, "lobby");
+    EXPECT_TRUE(music->isPlaying());
   });
 }
 
