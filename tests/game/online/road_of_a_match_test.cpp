@@ -10,6 +10,7 @@
 #include "game/network/game_manager.h"
 #include "game/network/lobby_start_objects.h"
 #include "game/network/player_extensions.h"
+#include "game/network/ui_game.h"
 #include "game/network/ui_main.h"
 #include "game/online/online_world.h"
 #include "game/scenes/lobby_scene.h"
@@ -71,6 +72,24 @@ TEST_F(RoadOfAMatch, SinglePlayerButtonStartsAnOfflineMatchOnAMap) {
   ASSERT_EQ(tanks.size(), 1u);
   EXPECT_TRUE(tanks[0].first);
   EXPECT_EQ(tanks[0].second, 0);
+}
+
+TEST_F(RoadOfAMatch, ADisconnectUnderTheGameOverMenuIsNotLogged) {
+  for (const bool menuShown : {true, false}) {
+    SCOPED_TRACE(menuShown);
+    engine::World& a = AddGameDevice({menuShown ? "shown" : "hidden", 2, "KR"});
+    s.In(a, [&] { Main(a).Play(); });
+    ASSERT_TRUE(s.StepUntil([&] { return InMap(a) && Gm(a) != nullptr; }, 500));
+    s.Step(2);
+    s.In(a, [&] {
+      ASSERT_NE(Gm(a)->ui.get(), nullptr);
+      ASSERT_TRUE(Gm(a)->ui->gameOverMenu);
+      Gm(a)->ui->gameOverMenu->SetActive(menuShown);
+      C(a).Disconnect();
+    });
+    s.Step(2);
+    EXPECT_EQ(a.log().Count("OnDisconnected"), menuShown ? 0u : 1u);
+  }
 }
 
 TEST_F(RoadOfAMatch, TwoPlayersPressMultiplayerAndStartOneMatch) {
