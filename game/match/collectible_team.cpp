@@ -10,6 +10,14 @@
 
 namespace brontel {
 
+CollectibleTeam::CollectibleTeam() {
+  Handle("OnSpawn", &CollectibleTeam::OnSpawn);
+}
+
+void CollectibleTeam::OnSpawn() {
+  Colorize(teamIndex);
+}
+
 bool CollectibleTeam::AtHome() const {
   return spawner && transform().position() == spawner->transform().position();
 }

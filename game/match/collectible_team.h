@@ -15,10 +15,15 @@ class CollectibleTeam : public engine::ComponentOf<CollectibleTeam, Collectible>
   engine::MaterialPtr baseMaterial;
   engine::Ref<engine::MeshRenderer> targetRenderer;
 
+  CollectibleTeam();
+  CollectibleTeam(const CollectibleTeam&) = default;
+
   void OnTriggerEnter(engine::Collider& other) override;
   bool Apply(Player* p) override;
   void OnDrop() override;
   void OnReturn() override;
+  // A copy handed out by its pool shows its own team again, whoever carried it last.
+  void OnSpawn();
 
   // Shows the flag in a team's material; a negative team shows `baseMaterial`.
   void Colorize(int team);

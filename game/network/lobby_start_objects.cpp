@@ -5,6 +5,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -63,6 +64,7 @@ LobbyStartObjects BuildLobbyStartObjects(engine::Transform* parent) {
   ui->startBt = out.startBt;
   ui->startMultiBt = out.startMultiBt;
   ui->matchPanel = out.matchPanel;
+  ui->clickSfx = engine::AudioClip::Make("click", kStartClickSeconds);
   out.uiMain = ui;
   return out;
 }

@@ -7,6 +7,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/settings.h"
+#include "game/match/collectible.h"
+#include "game/match/object_spawner.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
@@ -313,6 +315,17 @@ void NetworkManagerCustom::OnPlayerLeftRoom(net::RoomPlayer player) {
   client.DestroyPlayerObjects(player);
 }
 
-void NetworkManagerCustom::DropCarriedPickups(engine::GameObject&) {}
+void NetworkManagerCustom::DropCarriedPickups(engine::GameObject& tank) {
+  net::NetworkClient& client = Client();
+  const engine::Vector3 position = tank.transform().position();
+  for (Collectible* pickup : tank.GetComponentsInChildren<Collectible>(true)) {
+    ObjectSpawner* spawner = pickup->spawner.get();
+    net::NetworkView* view = spawner != nullptr ? spawner->GetComponent<net::NetworkView>() : nullptr;
+    if (view == nullptr) continue;
+    // A late joiner must replay the drop, not the pick-up that came before it.
+    client.RemoveRPCs(view);
+    view->RPC("Drop", net::RpcTarget::AllBuffered, position);
+  }
+}
 
 }  // namespace brontel
