@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "game/match/player.h"
 #include "game/match/player_bot.h"
 #include "game/match/top_down_camera.h"
@@ -65,6 +70,34 @@ engine::Vector2 Autopilot::LeadAim(engine::Vector2 offset, engine::Vector2 veloc
   return Normalised({offset.x + velocity.x * t, offset.y + velocity.y * t});
 }
 
+bool Autopilot::ClearLine(const engine::Vector3& from, const engine::Vector3& to) {
+  const engine::Vector3 lift{0.0f, 0.5f, 0.0f};
+  // Walls and props only: the tanks' own layer is left out.
+  const int obstacles = engine::Physics::kDefaultRaycastLayers & ~(1 << kPlayerLayer);
+  engine::RaycastHit hit;
+  if (!engine::Physics::Linecast(from + lift, to + lift, hit, obstacles)) return true;
+  blockedBy_ = hit.collider != nullptr ? hit.collider->gameObject().name : "?";
+  return false;
+}
+
+engine::Vector3 Autopilot::NextWaypoint(const engine::Vector3& from, const engine::Vector3& to, float dt) {
+  pathAge_ += dt;
+  if (pathAge_ >= kPathSeconds || path_.empty()) {
+    pathAge_ = 0.0f;
+    path_.clear();
+    if (const engine::NavMeshData* mesh = engine::NavigationWorld::Of(world_).mesh()) {
+      mesh->FindPath(from, to, engine::NavMesh::AllAreas, path_);
+    }
+  }
+  // The first corner not yet reached; straight at the target without a path.
+  while (!path_.empty() && Flat(path_.front() - from).x * Flat(path_.front() - from).x +
+                                   Flat(path_.front() - from).y * Flat(path_.front() - from).y <
+                               kCornerReached * kCornerReached) {
+    path_.erase(path_.begin());
+  }
+  return path_.empty() ? to : path_.front();
+}
+
 Player* Autopilot::NearestEnemy(Player& self) const {
   const int team = TeamOf(self);
   const engine::Vector3 here = self.transform().position();
@@ -103,10 +136,18 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   engine::World::Scope scope(world_);
   GameManager* game = GameManager::instance.get().get();
   Player* self = game != nullptr ? game->localPlayer.get() : nullptr;
+  reportLeft_ -= dt;
+  const bool report = reportLeft_ <= 0.0f;
+  if (report) reportLeft_ = kReportSeconds;
   if (game == nullptr || self == nullptr || !self->gameObject().activeInHierarchy() || game->gameOver) {
     input.SetStick(kMoveChannel, {});
     input.SetStick(kFireChannel, {});
     checkPosition_.reset();
+    if (report && game != nullptr) {
+      world_.log().Info(std::string("autopilot: waits, ") + (game->gameOver    ? "the match is over"
+                                                             : self == nullptr ? "no tank yet"
+                                                                               : "the tank is down"));
+    }
     return;
   }
 
@@ -116,6 +157,7 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   if (enemy == nullptr) {
     input.SetStick(kMoveChannel, {});
     input.SetStick(kFireChannel, {});
+    if (report) world_.log().Info("autopilot: waits, no enemy in play");
     return;
   }
   const engine::Vector3 here = self->transform().position();
@@ -134,9 +176,29 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   lastTarget_ = enemy;
   lastTargetPosition_ = enemy->transform().position();
 
-  // Drive at the enemy until it is well in reach, then hold still and shoot; round an obstacle that holds
-  // the tank up on the way.
-  engine::Vector2 drive = distance > kHoldRange ? Normalised(toEnemy) : engine::Vector2{};
+  // Drive at the enemy along the navigation mesh until it is well in reach and in sight, then hold still and
+  // shoot; round an obstacle that holds the tank up on the way.
+  const bool inSight = ClearLine(here, enemy->transform().position());
+  engine::Vector2 drive{};
+  if (distance < kMinRange) {
+    // Too close for a shell to leave the muzzle before it is past the enemy: back off.
+    drive = Normalised({-toEnemy.x, -toEnemy.y});
+  } else if (distance > kHoldRange || !inSight) {
+    const engine::Vector3 waypoint = NextWaypoint(here, enemy->transform().position(), dt);
+    drive = Normalised(Flat(waypoint - here));
+    if (!inSight && path_.empty()) {
+      // Which way round is a coin toss, tossed again now and then, so two tanks circling one obstacle meet.
+      sideLeft_ -= dt;
+      if (sideLeft_ <= 0.0f) {
+        sideLeft_ = kSideSeconds;
+        detourSide_ = world_.random().NextRange(0, 2) == 0 ? -1 : 1;
+      }
+      // No map of the ground: work round the obstacle sideways, drifting towards the enemy.
+      const engine::Vector2 to = Normalised(toEnemy);
+      const float side = static_cast<float>(detourSide_);
+      drive = Normalised({-to.y * side + 0.3f * to.x, to.x * side + 0.3f * to.y});
+    }
+  }
   if (!checkPosition_) {
     checkPosition_ = here;
     checkSeconds_ = 0.0f;
@@ -161,8 +223,17 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   if (TopDownCamera* camera = self->camTopDown.get()) cameraYaw = camera->transform().eulerAngles().y;
   input.SetStick(kMoveChannel, MoveStickFor(drive, cameraYaw));
 
+  if (report) {
+    char line[160];
+    std::snprintf(line, sizeof line, "autopilot: at (%.1f, %.1f) [%zu], enemy %s %.1f away%s%s", here.x,
+                  here.z, path_.size(), enemy->gameObject().name.c_str(), distance,
+                  inSight ? "" : ", out of sight behind ",
+                  inSight ? (distance <= kFireRange ? ", firing" : "") : blockedBy_.c_str());
+    world_.log().Info(line);
+  }
+
   // The fire stick is read in the world's frame: it aims straight at the enemy.
-  if (distance <= kFireRange) {
+  if (distance <= kFireRange && inSight) {
     input.SetStick(kFireChannel, LeadAim(toEnemy, targetVelocity_, kShellSpeed));
     ++shotsAimed_;
   } else {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
@@ -25,10 +26,16 @@ class Autopilot : public engine::InputSource {
   static constexpr const char* kFireChannel = "Fire";
   static constexpr float kFireRange = 15.0f;   // the tank's own scan radius
   static constexpr float kHoldRange = 10.0f;   // closer than this the tank stops and shoots
+  static constexpr float kMinRange = 4.0f;     // closer than this it backs off
   static constexpr float kShellSpeed = 15.0f;  // units per second of a normal shell, for leading the aim
   static constexpr float kStuckSeconds = 1.0f;
   static constexpr float kStuckDistance = 0.5f;
   static constexpr float kDetourSeconds = 1.5f;
+  static constexpr float kPathSeconds = 0.5f;    // how often the way to the enemy is worked out again
+  static constexpr float kCornerReached = 1.0f;  // a path corner this close counts as reached
+  static constexpr int kPlayerLayer = 8;         // the tanks' physics layer
+  static constexpr float kSideSeconds = 3.0f;    // how long one way round an obstacle is kept
+  static constexpr float kReportSeconds = 5.0f;  // how often the debug log hears where the tank is
 
   explicit Autopilot(engine::World& world) : world_(world) {}
 
@@ -47,6 +54,8 @@ class Autopilot : public engine::InputSource {
  private:
   Player* NearestEnemy(Player& self) const;
   void PickSpecialWeapon(GameManager& game);
+  bool ClearLine(const engine::Vector3& from, const engine::Vector3& to);
+  engine::Vector3 NextWaypoint(const engine::Vector3& from, const engine::Vector3& to, float dt);
 
   engine::World& world_;
   // Stuck detection: where the tank was when the current check started, and since when.
@@ -58,6 +67,11 @@ class Autopilot : public engine::InputSource {
   float checkSeconds_ = 0.0f;
   float detourLeft_ = 0.0f;
   int detourSide_ = 1;
+  std::vector<engine::Vector3> path_;
+  float pathAge_ = 0.0f;
+  float sideLeft_ = 0.0f;
+  float reportLeft_ = 0.0f;
+  std::string blockedBy_;  // what hid the enemy last
   int shotsAimed_ = 0;
   int weaponsPicked_ = 0;
 };

@@ -72,9 +72,15 @@ bool ClientJob::Frame() {
   --framesLeft_;
   ++framesUsed_;
   world_.Step(kFrameSeconds);
+  int speedUp = 0;  // 0: as fast as the machine allows
   if (!options_.fast || WaitingForPeer()) {
+    speedUp = 1;
+  } else if (options_.mode != ClientMode::Offline) {
+    speedUp = kOnlineFastSpeedUp;
+  }
+  if (speedUp > 0) {
     nextFrame_ = std::max(nextFrame_, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
-    nextFrame_ += std::chrono::microseconds(16667);
+    nextFrame_ += std::chrono::microseconds(16667 / speedUp);
     std::this_thread::sleep_until(nextFrame_);
   }
   return true;

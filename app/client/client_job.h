@@ -17,6 +17,9 @@ class Autopilot;
 class ClientJob {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  // Online, --fast runs the match at this many times the wall clock: both devices must step at one rate, or
+  // the faster one plays against a peer that hardly moves.
+  static constexpr int kOnlineFastSpeedUp = 4;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
