@@ -117,7 +117,7 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   JoinOffline(w);
   s.In(w, [&] { w.scenes().Load(1); });
   ASSERT_TRUE(s.StepUntil([&] { return !Tanks(w).empty(); }));
-  s.Step(100);
+  s.Step(250);
   Player* tank = Tanks(w).at(0);
   GameManager* gm = Gm(w);
   EXPECT_EQ(gm->localPlayer.get(), tank);
@@ -153,6 +153,12 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   for (const char* parameter : {"Speed", "Fire", "DamageSpring", "Init"}) {
     EXPECT_NE(controller.FindParameter(parameter), nullptr) << parameter;
   }
+  // The versus intro has run its course: the play view is up.
+  EXPECT_TRUE(gm->mainCamera->activeSelf());
+  EXPECT_FALSE(gm->gameoverCamera->activeSelf());
+  EXPECT_TRUE(gm->gameoverPanel->activeSelf());
+  EXPECT_FALSE(gm->multiPlayIntroPanel->activeSelf());
+  EXPECT_TRUE(gm->gameStart);
   EXPECT_EQ(tank->camTopDown.get(), gm->mainCamera->GetComponent<TopDownCamera>());
   EXPECT_EQ(tank->camTopDown->target.get(), tank->turret.get());
 

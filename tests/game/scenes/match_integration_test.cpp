@@ -77,6 +77,13 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
   const float aliceX = alice->transform().position().x;
   EXPECT_NEAR(Tanks(b)[1]->transform().position().x, aliceX, 1.0f);  // bob's copy of alice followed
 
+  // Meanwhile the versus intro ran on both devices and handed over to the play view.
+  for (engine::World* w : {&a, &b}) {
+    EXPECT_TRUE(Gm(*w)->gameoverPanel->activeSelf()) << w->name();
+    EXPECT_TRUE(Gm(*w)->mainCamera->activeSelf()) << w->name();
+    EXPECT_FALSE(Gm(*w)->multiPlayIntroPanel->activeSelf()) << w->name();
+  }
+
   // Alice holds the fire stick towards bob until the match is decided.
   Stick(a, "Fire", {1, 0});
   bool sawCountdown = false;
