@@ -113,11 +113,11 @@ TEST_F(MapScenesTest, EveryMapHoldsTheMatchControllerHudWindowsPoolsAndAudio) {
 }
 
 TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheCamera) {
-  engine::World& w = AddDevice("solo");
+  engine::World& w = AddDevice("solo", [](UserData& p) { p.Weapon2(4); });
   JoinOffline(w);
   s.In(w, [&] { w.scenes().Load(1); });
   ASSERT_TRUE(s.StepUntil([&] { return !Tanks(w).empty(); }));
-  s.Step(100);
+  s.Step(250);
   Player* tank = Tanks(w).at(0);
   GameManager* gm = Gm(w);
   EXPECT_EQ(gm->localPlayer.get(), tank);
@@ -153,8 +153,23 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   for (const char* parameter : {"Speed", "Fire", "DamageSpring", "Init"}) {
     EXPECT_NE(controller.FindParameter(parameter), nullptr) << parameter;
   }
+  // The versus intro has run its course: the play view is up.
+  EXPECT_TRUE(gm->mainCamera->activeSelf());
+  EXPECT_FALSE(gm->gameoverCamera->activeSelf());
+  EXPECT_TRUE(gm->gameoverPanel->activeSelf());
+  EXPECT_FALSE(gm->multiPlayIntroPanel->activeSelf());
+  EXPECT_TRUE(gm->gameStart);
   EXPECT_EQ(tank->camTopDown.get(), gm->mainCamera->GetComponent<TopDownCamera>());
   EXPECT_EQ(tank->camTopDown->target.get(), tank->turret.get());
+
+  // The HUD's buttons reach the controller: the through-shell button (its weapon is held) raises its flag,
+  // the normal one clears it.
+  s.In(w, [&] {
+    gm->weaponIndicators[3]->Click();
+    EXPECT_TRUE(gm->bThrough);
+    gm->weaponIndicators[0]->Click();
+    EXPECT_FALSE(gm->bThrough);
+  });
 
   s.In(w, [&] {
     EXPECT_NE(engine::Resources::LoadSprite("country/kr"), nullptr);
