@@ -34,6 +34,9 @@ void BotSpawner::createBot(int team) {
     if (bot == nullptr) continue;
     net::NetworkView* view = bot->GetView();
     bot->botIndex = b;
+    // Online the team accessor answers the creator's property; the field lets the bot place itself before
+    // that property's round trip is over.
+    bot->teamIndex = team != 0 ? 1 : 0;
     bot->maxHealth = PlayerBot::kBotMaxHealth;
     PlayerExtensions::SetTeam(view, team != 0 ? 1 : 0);
     PlayerExtensions::SetHealth(view, bot->maxHealth);

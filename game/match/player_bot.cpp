@@ -74,9 +74,16 @@ std::optional<engine::Color> MaterialColor(const GameManager* gm, int index) {
 
 // --- Start-up ---
 
+int PlayerBot::BotTeam() const {
+  // Online the creator's team property may still be on its way when its bots start; the creator knows the
+  // team from its spawner.
+  if (!Offline() && ControlledHere(*this)) return teamIndex;
+  return PlayerExtensions::GetTeam(GetView());
+}
+
 int PlayerBot::SlotIndex() const {
   const GameManager* gm = Manager();
-  const int k = botIndex + 4 * PlayerExtensions::GetTeam(GetView());
+  const int k = botIndex + 4 * BotTeam();
   if (gm == nullptr || k < 0 || k >= static_cast<int>(gm->spawns.size()) ||
       !gm->spawns[static_cast<std::size_t>(k)])
     return -1;
@@ -123,7 +130,7 @@ void PlayerBot::OnFirstFrame() {
     transform().SetRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
   }
 
-  const int team = PlayerExtensions::GetTeam(view);
+  const int team = BotTeam();
   if (Offline()) {
     if (auto c = MaterialColor(gm, team)) Paint(At(minimapRenderers, 0), *c);
   } else {
@@ -168,6 +175,14 @@ void PlayerBot::OnHealthChange(int value) {
 }
 
 void PlayerBot::OnSerializeView(net::NetworkStream& stream, const net::NetworkMessageInfo& info) {
+  // The slot travels ahead of the placement: only the creator's spawner sets it, and every copy needs it to
+  // come back at the bot's own slot.
+  if (stream.isWriting()) {
+    stream.SendNext(static_cast<std::uint8_t>(botIndex));
+  } else {
+    std::uint8_t slot = 0;
+    if (stream.Receive(slot) && slot < 4) botIndex = slot;
+  }
   if (auto* sync = GetComponent<net::TransformSync>()) sync->OnSerializeView(stream, info);
 }
 
@@ -270,7 +285,7 @@ engine::Routine<> PlayerBot::DetectPlayers() {
     std::vector<engine::Ref<engine::Collider>> found;
     for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), range, "Player"))
       found.emplace_back(c);
-    const int ownTeam = PlayerExtensions::GetTeam(GetView());
+    const int ownTeam = BotTeam();
     for (const auto& collider : found) {
       Player* tank = collider ? collider->gameObject().GetComponent<Player>() : nullptr;
       net::NetworkView* view = tank != nullptr ? tank->GetView() : nullptr;
@@ -302,7 +317,7 @@ engine::Routine<> PlayerBot::Respawn() {
   SwitchOffMarkerObject(At(minimapRenderers, 1));
 
   GameManager* gm = Manager();
-  const int team = PlayerExtensions::GetTeam(GetView());
+  const int team = BotTeam();
   if (!explosionFXs.empty()) {
     const auto pick =
         static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(explosionFXs.size())));

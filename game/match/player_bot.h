@@ -70,6 +70,8 @@ class PlayerBot : public engine::ComponentOf<PlayerBot, Player> {
 
   // The spawn slot k = botIndex + 4 x team, or -1 when the match controller has no such spawn point.
   int SlotIndex() const;
+  // The bot's team: its creator's (online) or its own field (offline), as the bot rule answers it.
+  int BotTeam() const;
   // Whether the bot has stopped for good (match over).
   bool stopped() const { return stopped_; }
 
