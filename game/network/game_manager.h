@@ -5,27 +5,26 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/math/vector3.h"
 #include "engine/platform/resources.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/tween/easing.h"
-#include "game/network/match_types.h"
-#include "game/network/team.h"
-#include "services/net/network_behaviour.h"
-
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
-#include "engine/input/joystick.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "game/network/match_types.h"
+#include "game/network/team.h"
+#include "services/net/network_behaviour.h"
 #include "services/net/network_view.h"
 
 namespace brontel {
@@ -213,6 +212,7 @@ class GameManager : public net::NetworkBehaviour {
   static bool Offline();
 
   bool resultShown_ = false;
+  bool countingDown_ = false;
 };
 
 }  // namespace brontel

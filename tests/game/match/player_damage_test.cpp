@@ -11,6 +11,8 @@ namespace {
 
 class PlayerDamage : public PlayerWorlds {
  protected:
+  using PlayerWorlds::PlayerWorlds;
+
   // a's tank fires one plain shell at b's tank (team 0 at x = -6 faces team 1 at x = +6 along +x).
   void FireAtB(engine::World& a) {
     Player* tank = Own(a);
@@ -50,6 +52,30 @@ TEST_F(PlayerDamage, HitTakesHealthOnceAndCreditsOnlyTheShootersDevice) {
   EXPECT_EQ(Profile(b)->GameCoin(), 0);
   EXPECT_EQ(Profile(b)->GameScore(), 0);
   EXPECT_EQ(RoomScore(a), (std::vector<std::int32_t>{0, 0}));
+}
+
+// 60 ms each way: a health write comes back three frames after it was made.
+class PlayerDamageLagged : public PlayerDamage {
+ protected:
+  PlayerDamageLagged() : PlayerDamage(net::HubSettings{{}, 60}) {}
+};
+
+TEST_F(PlayerDamageLagged, HitsBeforeTheHealthWriteComesBackAllCount) {
+  engine::World& a = AddDevice("a");
+  engine::World& b = AddDevice("b");
+  StartOnline(a, b);
+  Player* victim = Own(b);
+  Player* shooterOnB = Other(b);
+  s.In(b, [&] {
+    auto* go = engine::GameObject::Create("Shell");
+    Bullet* shell = go->AddComponent<Bullet>();
+    shell->owner = &shooterOnB->gameObject();
+    // Two hits in one frame, long before the service reports the first write back.
+    victim->TakeDamage(shell);
+    victim->TakeDamage(shell);
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) == 94; }, 100));
+  EXPECT_EQ(Health(b, victim), 94);
 }
 
 TEST_F(PlayerDamage, KillScoresForTheKillerTeamAndRevivesAfterTheCountdown) {
@@ -149,6 +175,27 @@ TEST_F(PlayerDamage, FallingBelowTheFloorKillsTheTankOnEveryDevice) {
   s.In(a, [&] { EXPECT_GE(a.log().Count("Under"), 1u); });
   ASSERT_TRUE(s.StepUntil([&] { return !Other(b)->gameObject().activeSelf(); }, 20));
   ASSERT_TRUE(s.StepUntil([&] { return tank->gameObject().activeSelf(); }, 250));
+}
+
+TEST_F(PlayerDamage, CallsOnATankFromAMemberNotInChargeOfItAreDropped) {
+  engine::World& a = AddDevice("a");
+  engine::World& b = AddDevice("b");
+  StartOnline(a, b);
+  s.In(b, [&] {
+    net::NetworkView* view = Other(b)->GetView();  // a's tank, as b sees it
+    view->RPC("RpcRespawn", net::RpcTarget::AllViaServer, std::int16_t{0});
+    view->RPC("GiveUp", net::RpcTarget::AllViaServer);
+    view->RPC("AddScoreKill", net::RpcTarget::AllViaServer,
+              static_cast<std::int16_t>(Own(b)->GetView()->viewId()));
+    view->RPC("CmdShoot", net::RpcTarget::AllViaServer, std::vector<std::int16_t>{0, 0}, std::int16_t{0});
+  });
+  s.Step(10);
+  EXPECT_TRUE(Own(a)->gameObject().activeSelf());
+  EXPECT_TRUE(Other(b)->gameObject().activeSelf());
+  EXPECT_FALSE(Gm(a)->gameOver);
+  EXPECT_FALSE(Gm(b)->gameOver);
+  EXPECT_EQ(Profile(b)->GameCoin(), 0);
+  s.In(a, [&] { EXPECT_GE(a.log().Count("on a tank it does not control; dropped"), 4u); });
 }
 
 TEST_F(PlayerDamage, OfflineHitsCreditThePlayer) {

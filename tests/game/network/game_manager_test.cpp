@@ -192,6 +192,8 @@ TEST_F(MatchController, RespawnCountdownReadsThreeTwoOneThenBringsTheTankBack) {
     tank->GetComponent<net::NetworkView>()->RPC("RpcRespawn", net::RpcTarget::All, std::int16_t{0});
   });
   EXPECT_FALSE(tank->activeSelf());
+  s.Step(10);
+  s.In(w, [&] { gm->DisplayDeath(false); });  // a repeated death report starts no second countdown
   std::vector<std::string> shown;
   for (int frame = 0; frame < 200; ++frame) {
     const std::string& text = hud->spawnDelayText->text;
@@ -202,6 +204,7 @@ TEST_F(MatchController, RespawnCountdownReadsThreeTwoOneThenBringsTheTankBack) {
   EXPECT_EQ(hud->deathText->text, "");
   EXPECT_EQ(gm->respawnTime, 3);
   EXPECT_TRUE(tank->activeSelf());
+  EXPECT_EQ(w.log().Count("RpcRespawn isActive:True"), 1u);
 }
 
 TEST_F(MatchController, ResultWindowComesOneSecondAfterTheFirstGameOverOnly) {
