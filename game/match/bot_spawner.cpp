@@ -13,7 +13,7 @@ namespace brontel {
 
 bool BotSpawner::HasTemplate() const {
   if (!prefabs.empty() && prefabs.front()) return true;
-  engine::Debug::LogError("BotSpawner: no bot template");
+  engine::Debug::LogWarning("BotSpawner: no bot template");
   return false;
 }
 

@@ -99,6 +99,8 @@ engine::Vector3 PlayerBot::SpawnPosition(int k) const {
 
 void PlayerBot::OnFirstFrame() {
   GameManager* gm = Manager();
+  // Outside a map scene there is no match controller whose spawn points and colours place the bot.
+  if (gm == nullptr) return;
   net::NetworkView* view = GetView();
   const bool mine = ControlledHere(*this);
 
