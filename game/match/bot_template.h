@@ -14,10 +14,10 @@ inline constexpr const char* kBotTemplate = "BotTank";
 // building, before it fills in the tank fields (renderers, minimap markers, turret, muzzle, label, bars,
 // flags, bullets with the bot shell at entry 0, explosion effects and clip) on the returned PlayerBot as it
 // would on a Player. The root must not carry a plain Player. Adds what is missing: a NetworkView observing
-// only the bot (whose stream carries its slot, then the transform synchronisation), a TransformSync, a
-// kinematic Rigidbody without gravity, a NavMeshAgent at the bot's speed, and the PlayerBot with speed 8,
-// scan range 6 and maximum health 50. The root goes on the "Player" physics layer; it needs a solid collider
-// there.
+// only the bot (whose stream carries its slot and turret yaw, then the transform synchronisation), a
+// TransformSync, a kinematic Rigidbody without gravity, a NavMeshAgent at the bot's speed, and the PlayerBot
+// with speed 8, scan range 6 and maximum health 50. The root goes on the "Player" physics layer; it needs a
+// solid collider there.
 PlayerBot* SetUpBotTemplate(engine::GameObject& root);
 
 }  // namespace brontel

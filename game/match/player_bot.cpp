@@ -177,13 +177,16 @@ void PlayerBot::OnHealthChange(int value) {
 }
 
 void PlayerBot::OnSerializeView(net::NetworkStream& stream, const net::NetworkMessageInfo& info) {
-  // The slot travels ahead of the placement: only the creator's spawner sets it, and every copy needs it to
-  // come back at the bot's own slot.
+  // The slot and the turret yaw travel ahead of the placement: only the creator's spawner sets the slot, and
+  // every copy needs it to come back at the bot's own slot; copies hold their turret at the creator's yaw.
   if (stream.isWriting()) {
     stream.SendNext(static_cast<std::uint8_t>(botIndex));
+    stream.SendNext(turretRotation);
   } else {
     std::uint8_t slot = 0;
     if (stream.Receive(slot) && slot < 4) botIndex = slot;
+    std::int16_t yaw = 0;
+    if (stream.Receive(yaw) && yaw >= 0 && yaw < 360) turretRotation = yaw;
   }
   if (auto* sync = GetComponent<net::TransformSync>()) sync->OnSerializeView(stream, info);
 }
