@@ -89,7 +89,6 @@ void NetworkManagerCustom::OnCreated() {
     return;
   }
   instance = engine::Ref<NetworkManagerCustom>(this);
-  isInstance_ = true;
   engine::Object::DontDestroyOnLoad(&gameObject());
 
   auto* view = gameObject().GetComponent<net::NetworkView>();
@@ -115,7 +114,7 @@ void NetworkManagerCustom::OnCreated() {
 }
 
 void NetworkManagerCustom::OnDestroyed() {
-  if (isInstance_ && instance.get().get() == this) instance = engine::Ref<NetworkManagerCustom>();
+  if (instance.get().get() == this) instance = engine::Ref<NetworkManagerCustom>();
 }
 
 void NetworkManagerCustom::StartMatch(NetworkMode mode) {

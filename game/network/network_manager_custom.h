@@ -77,7 +77,6 @@ class NetworkManagerCustom : public engine::ComponentOf<NetworkManagerCustom, ne
   void CreateRankedRoom();
   // A flag the leaver carried goes back into play where its tank was.
   void DropCarriedPickups(engine::GameObject& tank);
-  bool isInstance_ = false;
 };
 
 }  // namespace brontel

@@ -97,10 +97,11 @@ struct PickupWorlds : MatchWorlds {
 
   GameManager* GM(engine::World& w) { return GameManager::instance.In(w).get(); }
 
-  void LoadMap(engine::World& w) {
-    s.In(w, [&] { C(w).LoadLevel(kPickupMapIndex); });
+  // Loads a map and returns once its first frame has run (plus `extraFrames`).
+  void LoadMap(engine::World& w, int buildIndex = kPickupMapIndex, int extraFrames = 2) {
+    s.In(w, [&] { C(w).LoadLevel(buildIndex); });
     ASSERT_TRUE(s.StepUntil([&] { return GM(w) != nullptr && GM(w)->networkView; }));
-    s.Step(2);
+    s.Step(extraFrames);
   }
 
   template <class T>
@@ -141,7 +142,7 @@ struct PickupWorlds : MatchWorlds {
 
   // Online: `a` creates the room and loads the map; `b` joins later and follows through scene
   // synchronisation (call JoinSecond when wanted).
-  void StartMaster(engine::World& a) {
+  void StartMaster(engine::World& a, int buildIndex = kPickupMapIndex) {
     s.In(a, [&] {
       a.prefs().SetInt("VX_networkMode", 0);
       C(a).SetNickName("a");
@@ -150,7 +151,7 @@ struct PickupWorlds : MatchWorlds {
     });
     ASSERT_TRUE(s.StepUntil([&] { return C(a).inRoom(); }));
     s.In(a, [&] { C(a).currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{0, 0}}}); });
-    LoadMap(a);
+    LoadMap(a, buildIndex);
   }
   void JoinSecond(engine::World& b) {
     s.In(b, [&] {
