@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/setup-deps
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" >/dev/null
-client=build/release/app/brontel
+client=build/release/app/client/brontel
 if [ ! -x "$client" ]; then
   echo "run.sh: the client is not built yet; nothing to run" >&2
   exit 1
