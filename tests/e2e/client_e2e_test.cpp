@@ -132,6 +132,85 @@ TEST(ClientE2E, ABudgetTooSmallForAMatchReportsATimeout) {
   fs::remove_all(data);
 }
 
+// brontel-room-server on a port the system picks.
+class RoomServer {
+ public:
+  RoomServer() : process_({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}) {
+    std::string line;
+    while (process_.ReadLine(line, 30)) {
+      const auto at = line.find("listening on 127.0.0.1:");
+      if (at != std::string::npos) {
+        port_ = std::stoi(line.substr(at + 23));
+        break;
+      }
+    }
+  }
+  ~RoomServer() {
+    process_.Terminate();
+    process_.Wait();
+  }
+  int port() const { return port_; }
+
+ private:
+  e2e::ChildProcess process_;
+  int port_ = 0;
+};
+
+// Two devices through a real room server: both sign in as their guests, press multiplayer, meet in one room
+// on opposite sides and play. The budget is small, so the match need not end; when it does, one wins.
+TEST(ClientE2E, TwoOnlineClientsMeetInOneRoomOnOppositeSides) {
+  RoomServer server;
+  ASSERT_GT(server.port(), 0);
+  const fs::path dataA = FreshFolder("online-a");
+  const fs::path dataB = FreshFolder("online-b");
+  auto args = [&](const fs::path& data, const char* seed, bool quiet) {
+    std::vector<std::string> argv{BRONTEL_CLIENT_PATH,
+                                  "--online",
+                                  "--fast",
+                                  "--frames",
+                                  "1500",
+                                  "--seed",
+                                  seed,
+                                  "--data",
+                                  data.string(),
+                                  "--set",
+                                  "roomServer.port=" + std::to_string(server.port())};
+    if (quiet) argv.push_back("--quiet");
+    return argv;
+  };
+  // The second player presses multiplayer once the first one's room exists, so it joins rather than making
+  // a room of its own.
+  e2e::ChildProcess a(args(dataA, "1", false));
+  std::vector<std::string> linesA;
+  std::string line;
+  while (a.ReadLine(line)) {
+    linesA.push_back(line);
+    if (line.find("Joined room") != std::string::npos) break;
+  }
+  e2e::ChildProcess b(args(dataB, "2", true));
+  for (const std::string& rest : a.ReadAll()) linesA.push_back(rest);
+  const std::vector<json> summariesA = Summaries(linesA);
+  const std::vector<json> summariesB = Summaries(b.ReadAll());
+  a.Wait();
+  b.Wait();
+  ASSERT_EQ(summariesA.size(), 1u);
+  ASSERT_EQ(summariesB.size(), 1u);
+  const json& sa = summariesA[0];
+  const json& sb = summariesB[0];
+  for (const json* s : {&sa, &sb}) {
+    ExpectConsistent(*s);
+    EXPECT_EQ(s->at("mode"), "online");
+    // Both reached the match: a map was loaded and the match clock ran.
+    EXPECT_GT(s->at("matchSeconds").get<double>(), 0.0) << s->dump();
+  }
+  EXPECT_NE(sa.at("ownTeam"), sb.at("ownTeam"));
+  if (sa.at("result") != "timeout" && sb.at("result") != "timeout") {
+    EXPECT_NE(sa.at("result"), sb.at("result"));
+  }
+  fs::remove_all(dataA);
+  fs::remove_all(dataB);
+}
+
 TEST(ClientE2E, BadCommandLinesAreRefused) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--matches", "0"}, {"--frames", "x"}, {"--lan"}, {"--bogus"}}) {
