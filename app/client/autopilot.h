@@ -26,7 +26,7 @@ class Autopilot : public engine::InputSource {
   static constexpr const char* kFireChannel = "Fire";
   static constexpr float kFireRange = 15.0f;   // the tank's own scan radius
   static constexpr float kHoldRange = 10.0f;   // closer than this the tank stops and shoots
-  static constexpr float kMinRange = 4.0f;     // closer than this it backs off
+  static constexpr float kMinRange = 6.0f;     // closer than this it backs off
   static constexpr float kShellSpeed = 15.0f;  // units per second of a normal shell, for leading the aim
   static constexpr float kStuckSeconds = 1.0f;
   static constexpr float kStuckDistance = 0.5f;
