@@ -214,16 +214,20 @@ engine::Vector3 GameManager::GetSpawnPosition(int colorIdx) {
 
 void GameManager::DisplayDeath(bool skipAd) {
   (void)skipAd;
+  // One countdown at a time: a second would send a second revival toggle, which kills the tank again.
+  if (countingDown_) return;
   StartCoroutine(SpawnRoutine());
 }
 
 engine::Routine<> GameManager::SpawnRoutine() {
+  countingDown_ = true;
   respawnTime = 3;
   const float target = world().time().time() + static_cast<float>(respawnTime);
   while (target - world().time().time() > 0.0f) {
     if (ui) ui->SetSpawnDelay(target - world().time().time());
     co_await engine::NextFrame();
   }
+  countingDown_ = false;
   if (ui) ui->DisableDeath();
   if (localPlayer) localPlayer->CmdRespawn();
 }

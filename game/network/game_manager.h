@@ -213,6 +213,7 @@ class GameManager : public net::NetworkBehaviour {
   static bool Offline();
 
   bool resultShown_ = false;
+  bool countingDown_ = false;
 };
 
 }  // namespace brontel

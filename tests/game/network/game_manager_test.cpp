@@ -178,13 +178,22 @@ TEST_F(MatchController, SpawnPositionsAreTheTeamsOwnFour) {
   });
 }
 
-TEST_F(MatchController, RespawnCountdownReadsThreeTwoOneThenClears) {
+TEST_F(MatchController, RespawnCountdownReadsThreeTwoOneThenBringsTheTankBack) {
   engine::World& w = AddMatchDevice("solo");
   JoinOffline(w);
   LoadMap(w);
   GameManager* gm = GM(w);
   UIGame* hud = gm->ui.get();
-  s.In(w, [&] { gm->DisplayDeath(false); });
+  engine::GameObject* tank = LocalTank(w);
+  ASSERT_NE(tank, nullptr);
+  ASSERT_EQ(gm->localPlayer.get(), tank->GetComponent<Player>());
+  // A kill toggles the tank off; on its own device that starts the countdown.
+  s.In(w, [&] {
+    tank->GetComponent<net::NetworkView>()->RPC("RpcRespawn", net::RpcTarget::All, std::int16_t{0});
+  });
+  EXPECT_FALSE(tank->activeSelf());
+  s.Step(10);
+  s.In(w, [&] { gm->DisplayDeath(false); });  // a repeated death report starts no second countdown
   std::vector<std::string> shown;
   for (int frame = 0; frame < 200; ++frame) {
     const std::string& text = hud->spawnDelayText->text;
@@ -194,6 +203,8 @@ TEST_F(MatchController, RespawnCountdownReadsThreeTwoOneThenClears) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Reviving... 3", "Reviving... 2", "Reviving... 1", ""}));
   EXPECT_EQ(hud->deathText->text, "");
   EXPECT_EQ(gm->respawnTime, 3);
+  EXPECT_TRUE(tank->activeSelf());
+  EXPECT_EQ(w.log().Count("RpcRespawn isActive:True"), 1u);
 }
 
 TEST_F(MatchController, ResultWindowComesOneSecondAfterTheFirstGameOverOnly) {

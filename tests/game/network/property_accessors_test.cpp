@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/player_bot.h"
 #include "game/network/match_world.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
@@ -192,6 +193,95 @@ TEST_F(PropertyAccessors, RoomValuesAndMalformedScores) {
     EXPECT_FALSE(RoomExtensions::GetScore(room).has_value());
     EXPECT_TRUE(RoomExtensions::AddScore(room, 0, 1, false).empty());
   });
+}
+
+// A bot tank: a networked object with a PlayerBot, owned by the device that made it.
+void AddBotTemplate(engine::World& w) {
+  w.templates().Add("TestBot", [](engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("TestBot", parent);
+    go->AddComponent<net::NetworkView>();
+    auto* bot = go->AddComponent<PlayerBot>();
+    bot->myName = "Bot-7";
+    bot->teamIndex = 1;
+    bot->health = 40;
+    bot->shield = 9;
+    bot->ammo = 12;
+    return go;
+  });
+}
+
+net::NetworkView* MakeBot(sim::Simulation& s, engine::World& w) {
+  net::NetworkView* view = nullptr;
+  s.In(w, [&] {
+    engine::GameObject* go =
+        net::NetworkClient::Of(w).Instantiate("TestBot", {}, engine::Quaternion::identity());
+    view = go != nullptr ? go->GetComponent<net::NetworkView>() : nullptr;
+  });
+  return view;
+}
+
+TEST_F(PropertyAccessors, OfflineABotAnswersFromItsOwnFields) {
+  engine::World& w = AddDevice("solo", AddBotTemplate);
+  JoinOffline(w);
+  net::NetworkView* bot = MakeBot(s, w);
+  ASSERT_NE(bot, nullptr);
+  s.In(w, [&] {
+    net::RoomPlayer me = C(w).localPlayer();
+    PE::SetTeam(me, 0);
+    PE::SetShield(me, 2);
+    EXPECT_EQ(PE::GetTeam(bot), 1);
+    EXPECT_EQ(PE::GetShield(bot), 9);
+    EXPECT_EQ(PE::GetName(bot), "Bot-7");
+    EXPECT_EQ(PE::GetHealth(bot), 40);
+    EXPECT_EQ(PE::GetAmmo2(bot, 3), 12);  // whatever the index
+    PE::SetHealth(bot, 300);              // a field, not a byte
+    PE::SetTeam(bot, 0);
+    PE::SetShield(bot, 4);
+    PE::SetAmmo2(bot, 5, 2);
+    auto* fields = bot->GetComponent<PlayerBot>();
+    EXPECT_EQ(fields->health, 300);
+    EXPECT_EQ(fields->teamIndex, 0);
+    EXPECT_EQ(fields->shield, 4);
+    EXPECT_EQ(fields->ammo, 5);
+    EXPECT_EQ(fields->currentBullet, 2);
+    PE::SetAmmo2(bot, 6, -1);  // no index: the current shot kind stays
+    EXPECT_EQ(fields->currentBullet, 2);
+    EXPECT_EQ(PE::DecreaseAmmo2(bot, 2, 10), -4);
+    EXPECT_EQ(fields->ammo, 0);
+    // The member's own values are untouched.
+    EXPECT_EQ(PE::GetTeam(me), 0);
+    EXPECT_EQ(PE::GetShield(me), 2);
+    EXPECT_FALSE(me.customProperties().Contains("health"));
+    EXPECT_EQ(w.prefs().GetInt("weapon1_num", -1), -1);
+  });
+}
+
+TEST_F(PropertyAccessors, OnlineABotKeepsOnlyItsHealthAndAnswersTheRestForItsCreator) {
+  engine::World& a = AddDevice("a", AddBotTemplate);
+  engine::World& b = AddDevice("b", AddBotTemplate);
+  JoinOnline(a, b);
+  s.In(b, [&] {
+    PE::SetTeam(C(b).localPlayer(), 1);
+    PE::SetShield(C(b).localPlayer(), 3);
+  });
+  net::NetworkView* botOnB = MakeBot(s, b);
+  ASSERT_NE(botOnB, nullptr);
+  const int id = botOnB->viewId();
+  ASSERT_TRUE(s.StepUntil([&] { return C(a).GetView(id) != nullptr; }));
+  s.Step(3);
+  net::NetworkView* botOnA = C(a).GetView(id);
+  s.In(a, [&] {
+    EXPECT_EQ(PE::GetTeam(botOnA), 1);
+    EXPECT_EQ(PE::GetShield(botOnA), 3);
+    EXPECT_EQ(PE::GetName(botOnA), "b");
+    EXPECT_EQ(PE::GetTeamCountry(botOnA), std::nullopt);
+    // Health is the field of this device's copy: a hit here changes nothing on the creator's device.
+    PE::SetHealth(botOnA, 11);
+    EXPECT_EQ(PE::GetHealth(botOnA), 11);
+    EXPECT_FALSE(C(a).GetPlayer(2).customProperties().Contains("health"));
+  });
+  s.Step(3);
+  s.In(b, [&] { EXPECT_EQ(PE::GetHealth(botOnB), 40); });
 }
 
 }  // namespace
