@@ -134,6 +134,13 @@ void Player::OnPhysicsStep() {
   ControlStep();
 }
 
+void Player::OnLateUpdate() {
+  // The synchronised body turns in the frame's update; a copy sets its turret again so it holds the owner's
+  // world yaw between physics steps too.
+  net::NetworkView* view = GetView();
+  if (view != nullptr && !view->isMine()) OnTurretRotation();
+}
+
 void Player::OnDestroyed() {
   if (AudioManager* audio = AudioManager::GetInstance()) {
     if (audio->audioSource) audio->audioSource->Stop();

@@ -115,6 +115,7 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void OnCreated() override;
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
+  void OnLateUpdate() override;
   void OnDestroyed() override;
 
   // Start-up, controls and movement.
