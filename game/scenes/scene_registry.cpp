@@ -1,18 +1,25 @@
 #include "game/scenes/scene_registry.h"
 
-#include <string>
-
-#include "engine/core/game_object.h"
+#include "game/scenes/lobby_scene.h"
+#include "game/scenes/map_layouts.h"
+#include "game/scenes/map_scene.h"
+#include "game/scenes/templates.h"
 
 namespace brontel {
 
-void RegisterTemplates(engine::World&) {}
+void RegisterTemplates(engine::World& world) {
+  RegisterGameTemplates(world);
+}
 
 void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
-  world.scenes().Register(kLobbySceneName, kLobbyBuildIndex, [] { engine::GameObject::Create("Lobby"); });
+  engine::World* target = &world;
+  world.scenes().Register(kLobbySceneName, kLobbyBuildIndex, [target] { BuildLobbyScene(*target); });
+  const auto& layouts = MapLayouts();
   for (int i = 0; i < kMapCount; ++i) {
-    world.scenes().Register("Map" + std::to_string(i + 1), kFirstMapBuildIndex + i, [] {});
+    const MapLayout* layout = &layouts[static_cast<std::size_t>(i)];
+    world.scenes().Register(layout->sceneName, kFirstMapBuildIndex + i,
+                            [target, layout] { BuildMapScene(*target, *layout); });
   }
 }
 
