@@ -149,6 +149,54 @@ TEST_F(SpecialWeapons, WhileTheMatchIsOverMinesDoNothingButTheBombStillGoesOff) 
   EXPECT_EQ(enemy->health, 1000);
 }
 
+// The tank's shot handlers hand the weapons out of the tank's own templates; each weapon then launches
+// itself.
+struct HandlerCase {
+  void (Player::*handler)(std::vector<std::int16_t>, std::int16_t);
+  const char* weaponName;
+  float launchSpeed;
+};
+
+class ShotHandlers : public WeaponWorld, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(ShotHandlers, LaunchTheWeaponFromTheMuzzleAlongTheTurret) {
+  const HandlerCase c = GetParam();
+  std::vector<engine::Ref<GameObject>> bullets(7);
+  bullets[1] = WeaponTemplate<LandMineController>("LandMine");
+  bullets[2] = WeaponTemplate<MineController>("Grenade");
+  bullets[6] = WeaponTemplate<NeuclearController>("NuclearBomb");
+  PlayerBot* shooter = Tank("shooter", {0, 0, 0}, 0);
+  {
+    engine::World::CreationBatch batch(world);
+    GameObject* turret = Make("Turret", {0, 1, 0}, &shooter->transform());
+    GameObject* muzzle = Make("ShotPos", {0, 1, 2}, &turret->transform());
+    shooter->turret = &turret->transform();
+    shooter->shotPos = &muzzle->transform();
+    shooter->bullets = bullets;
+  }
+  Steps(1);
+  // Turret already at yaw 90: the muzzle, and the point sent, stand at (2, 1, 0).
+  shooter->turret->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+  (shooter->*c.handler)({20, 0}, 90);
+  GameObject* copy = nullptr;
+  world.ForEachObject([&](GameObject& go) {
+    if (go.name.starts_with(c.weaponName) && go.activeInHierarchy()) copy = &go;
+    return copy == nullptr;
+  });
+  ASSERT_NE(copy, nullptr);
+  auto* weapon = copy->GetComponent<Bullet>();
+  EXPECT_EQ(weapon->owner.get(), &shooter->gameObject());
+  EXPECT_EQ(weapon->team, 0);
+  EXPECT_EQ(copy->GetComponent<engine::Rigidbody>()->velocity, Vector3(c.launchSpeed, 0, 0));
+  EXPECT_EQ(copy->transform().position(), Vector3(2, 1, 0));
+  EXPECT_TRUE(copy->transform().rotation() == engine::Quaternion::Euler(0, 90, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShotHandlers,
+                         ::testing::Values(HandlerCase{&Player::CmdShootLandMine, "LandMine", 15.0f},
+                                           HandlerCase{&Player::CmdShootGrenede, "Grenade", 15.0f},
+                                           HandlerCase{&Player::CmdNuclearShoot, "NuclearBomb", 0.0f}));
+
 struct ShieldCase {
   int items;
   int breaksAt;  // 0: never within 20 contacts
