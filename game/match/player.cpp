@@ -218,7 +218,7 @@ void Player::SetUpOwnHealth() {
   if (UserData* profile = Profile(); profile != nullptr && profile->Item1() >= 1) {
     engine::Debug::Log("maxHealth:" + std::to_string(maxHealth) + "/" + std::to_string(profile->HP()));
   }
-  PlayerExtensions::SetHealth(GetView(), maxHealth);
+  WriteHealth(maxHealth);
   OnHealthChange(maxHealth);
 }
 
@@ -280,11 +280,17 @@ void Player::initMainCamera2(engine::Animator* _anim, int teamColorIndex) {
 // --- Networking ---
 
 void Player::OnPlayerPropertiesUpdate(net::RoomPlayer target, const net::Table& changedProps) {
-  (void)changedProps;
   if (!target) return;
   net::NetworkView* view = GetView();
   // A bot keeps its health in its own field, so its creator's properties say nothing about its bars.
   if (view == nullptr || IsBot() || view->ownerActorNr() != target.actorNumber()) return;
+  if (pendingHealth_) {
+    const net::Value* echoed = changedProps.Find(PlayerExtensions::kHealth);
+    std::uint8_t value = 0;
+    if (echoed != nullptr && net::FromValue(*echoed, value) && value == (*pendingHealth_ & 0xFF)) {
+      pendingHealth_.reset();
+    }
+  }
   OnHealthChange(PlayerExtensions::GetHealth(target));
   if (shieldSlider) shieldSlider->SetValue(static_cast<float>(PlayerExtensions::GetShield(target)));
 }
@@ -296,6 +302,16 @@ void Player::OnSerializeView(net::NetworkStream& stream, const net::NetworkMessa
   } else if (stream.Receive(turretRotation)) {
     OnTurretRotation();
   }
+}
+
+int Player::CurrentHealth() const {
+  return pendingHealth_ ? *pendingHealth_ : PlayerExtensions::GetHealth(GetView());
+}
+
+void Player::WriteHealth(int value) {
+  // A bot's health is its own field and changes at once.
+  if (!IsBot()) pendingHealth_ = value;
+  PlayerExtensions::SetHealth(GetView(), value);
 }
 
 void Player::OnHealthChange(int value) {

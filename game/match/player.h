@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,14 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void FinishShot();
   void ShowExplosion();
 
+  // The tank's health as this device last wrote it, until the service reports the write back: online a read
+  // right after a write still answers the earlier value, and a second hit before the echo must not undo the
+  // first.
+  int CurrentHealth() const;
+  void WriteHealth(int value);
+
   engine::Coroutine scan_;
+  std::optional<int> pendingHealth_;
 };
 
 }  // namespace brontel

@@ -61,7 +61,7 @@ void Player::TakeDamage(Bullet* shell) {
   net::NetworkView* view = GetView();
   GameManager* gm = Manager();
 
-  const int h = PlayerExtensions::GetHealth(view);
+  const int h = CurrentHealth();
   UserData* profile = Profile();
   if (profile != nullptr && profile->Item0() > 0 && gm != nullptr && gm->localPlayer == this) return;
 
@@ -78,7 +78,7 @@ void Player::TakeDamage(Bullet* shell) {
     if (!byBot) SendToAll(*this, "AddScore", id);
     if (animator) animator->SetTrigger("DamageSpring");
     if (rb) rb->AddForce({kHitPush, kHitPush, kHitPush}, engine::ForceMode::Acceleration);
-    PlayerExtensions::SetHealth(view, n);
+    WriteHealth(n);
     return;
   }
 
@@ -89,13 +89,11 @@ void Player::TakeDamage(Bullet* shell) {
     if (gm != nullptr && (s == 0 || s == 1)) gm->AddScore(ScoreType::Kill, s);
   }
   if (bOver || !IsGameOver()) {
-    if (byBot) {
-      PlayerExtensions::SetHealth(view, maxHealth);
-    } else {
+    if (!byBot) {
       maxHealth = ComputeMaxHealth();
       engine::Debug::Log("maxHealth:_" + std::to_string(maxHealth));
-      PlayerExtensions::SetHealth(view, maxHealth);
     }
+    WriteHealth(maxHealth);
     SendToAll(*this, "RpcRespawn", id);
     if (view == nullptr) RpcRespawn(id);
     return;

@@ -24,9 +24,11 @@ const std::array<MapLayout, 5>& MapLayouts() {
   static const std::array<MapLayout, 5> layouts{{
       {"Map1",
        40.0f,
-       {{Vector3(0, 1, 0), Vector3(4, 2, 12)},
-        {Vector3(-15, 1, 18), Vector3(10, 2, 2)},
-        {Vector3(15, 1, -18), Vector3(10, 2, 2)}},
+       // The middle lane between the first spawn points stays open.
+       {{Vector3(0, 1, 14), Vector3(4, 2, 12)},
+        {Vector3(0, 1, -14), Vector3(4, 2, 12)},
+        {Vector3(-15, 1, 24), Vector3(10, 2, 2)},
+        {Vector3(15, 1, -24), Vector3(10, 2, 2)}},
        Spawns(32.0f, 8.0f),
        GameMode::TDM,
        false,

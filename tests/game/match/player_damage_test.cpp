@@ -11,6 +11,8 @@ namespace {
 
 class PlayerDamage : public PlayerWorlds {
  protected:
+  using PlayerWorlds::PlayerWorlds;
+
   // a's tank fires one plain shell at b's tank (team 0 at x = -6 faces team 1 at x = +6 along +x).
   void FireAtB(engine::World& a) {
     Player* tank = Own(a);
@@ -50,6 +52,30 @@ TEST_F(PlayerDamage, HitTakesHealthOnceAndCreditsOnlyTheShootersDevice) {
   EXPECT_EQ(Profile(b)->GameCoin(), 0);
   EXPECT_EQ(Profile(b)->GameScore(), 0);
   EXPECT_EQ(RoomScore(a), (std::vector<std::int32_t>{0, 0}));
+}
+
+// 60 ms each way: a health write comes back three frames after it was made.
+class PlayerDamageLagged : public PlayerDamage {
+ protected:
+  PlayerDamageLagged() : PlayerDamage(net::HubSettings{{}, 60}) {}
+};
+
+TEST_F(PlayerDamageLagged, HitsBeforeTheHealthWriteComesBackAllCount) {
+  engine::World& a = AddDevice("a");
+  engine::World& b = AddDevice("b");
+  StartOnline(a, b);
+  Player* victim = Own(b);
+  Player* shooterOnB = Other(b);
+  s.In(b, [&] {
+    auto* go = engine::GameObject::Create("Shell");
+    Bullet* shell = go->AddComponent<Bullet>();
+    shell->owner = &shooterOnB->gameObject();
+    // Two hits in one frame, long before the service reports the first write back.
+    victim->TakeDamage(shell);
+    victim->TakeDamage(shell);
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) == 94; }, 100));
+  EXPECT_EQ(Health(b, victim), 94);
 }
 
 TEST_F(PlayerDamage, KillScoresForTheKillerTeamAndRevivesAfterTheCountdown) {

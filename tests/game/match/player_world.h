@@ -135,6 +135,8 @@ inline void AddArena(engine::World& world) {
 
 class PlayerWorlds : public ::testing::Test {
  protected:
+  explicit PlayerWorlds(net::HubSettings hub = {}) : s(hub) {}
+
   sim::Simulation s;
 
   engine::World& AddDevice(const std::string& name, const std::function<void(UserData&)>& profileSetup = {}) {
