@@ -116,8 +116,36 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
   EXPECT_EQ(bobProfile->Coin(), 20);
   EXPECT_EQ(a.log().Count("UserData.GetInstance().GameCoin:"), 1u);
   EXPECT_EQ(b.log().Count("UserData.GetInstance().GameCoin:"), 1u);
+  EXPECT_EQ(aliceProfile->GameScore(), 12 * 100);  // every kill is worth 100 to the shooter
+  // The scenes gave every component what it looks for: nothing was logged as an error on either device.
+  EXPECT_TRUE(a.log().Lines(engine::LogLevel::Error).empty()) << Dump(a);
+  EXPECT_TRUE(b.log().Lines(engine::LogLevel::Error).empty()) << Dump(b);
   auto* winResult = Gm(a)->winWindow->GetComponent<GameOverController>();
   EXPECT_EQ(winResult->score->text, std::to_string(aliceProfile->GameScore()));
+}
+
+TEST_F(MatchIntegrationTest, AGiveUpEndsTheMatchWithOneSettlementOnEachDevice) {
+  engine::World& a = AddDevice("alice", [](UserData& p) { p.Item2(2); });
+  engine::World& b = AddDevice("bob", [](UserData& p) { p.Item2(2); });
+  JoinOnline(a, b);
+  s.In(a, [&] { C(a).LoadLevel(3); });
+  ASSERT_TRUE(s.StepUntil([&] { return Tanks(a).size() == 2 && Tanks(b).size() == 2; }, 1000));
+  EXPECT_EQ(b.activeScene().buildIndex, 3);
+  s.Step(5);
+
+  // Bob presses the HUD's leave: online that is a give-up.
+  s.In(b, [&] { Gm(b)->ui->OnClickLeaveRoom(); });
+  ASSERT_TRUE(s.StepUntil([&] { return Gm(a)->winWindow->activeSelf() && Gm(b)->loseWindow->activeSelf(); }))
+      << Dump(a) << Dump(b);
+  s.Step(100);
+  EXPECT_TRUE(Gm(a)->gameOver && Gm(b)->gameOver);
+  EXPECT_FALSE(Gm(a)->loseWindow->activeSelf());
+  EXPECT_FALSE(Gm(b)->winWindow->activeSelf());
+  for (engine::World* w : {&a, &b}) {
+    EXPECT_EQ(w->log().Count("UserData.GetInstance().GameCoin:"), 1u) << w->name();
+    // The give-up and the settlement each use one of every held item.
+    EXPECT_EQ(Profile(*w)->Item2(), 0) << w->name();
+  }
 }
 
 }  // namespace
