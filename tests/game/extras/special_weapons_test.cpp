@@ -24,6 +24,7 @@ using SpecialWeapons = WeaponWorld;
 
 struct BombCase {
   float enemyDistance;
+  bool friendlyFire;
   bool goesOff;
 };
 
@@ -36,6 +37,7 @@ TEST_P(NuclearBomb, TheFiringTanksOwnContactSetsItOffOnlyWithAnEnemyInRange) {
   PlayerBot* shooter = Tank("shooter", {0, 0, 0}, 0, 2000);
   PlayerBot* mate = Tank("mate", {3, 0, 0}, 0, 2000);
   PlayerBot* enemy = Tank("enemy", {c.enemyDistance, 0, 0}, 1, 2000);
+  manager->friendlyFire = c.friendlyFire;
   Steps(1);
   auto* bomb = Fire<NeuclearController>(bombTemplate, shooter, {0, 0, 0});
   bomb->renderer = bomb->gameObject().AddComponent<engine::MeshRenderer>();
@@ -44,9 +46,9 @@ TEST_P(NuclearBomb, TheFiringTanksOwnContactSetsItOffOnlyWithAnEnemyInRange) {
   EXPECT_FALSE(bomb->renderer->enabled());
   Steps(3);
 
-  EXPECT_EQ(enemy->health, c.goesOff ? 1000 : 2000);
-  EXPECT_EQ(mate->health, 2000);
-  EXPECT_EQ(shooter->health, 2000);
+  EXPECT_EQ(enemy->health, c.enemyDistance <= 10.0f ? 1000 : 2000);
+  EXPECT_EQ(mate->health, c.friendlyFire ? 1000 : 2000);
+  EXPECT_EQ(shooter->health, 2000);  // never its own firing tank
   EXPECT_EQ(bomb->gameObject().activeSelf(), !c.goesOff);
   EXPECT_EQ(ActiveNamed(kBoomFx), c.goesOff ? 1 : 0);
   EXPECT_EQ(SoundsOf(clip), c.goesOff ? 1 : 0);
@@ -62,7 +64,9 @@ TEST_P(NuclearBomb, TheFiringTanksOwnContactSetsItOffOnlyWithAnEnemyInRange) {
   EXPECT_FALSE(bomb->gameObject().activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NuclearBomb, ::testing::Values(BombCase{8.0f, true}, BombCase{12.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, NuclearBomb,
+                         ::testing::Values(BombCase{8.0f, false, true}, BombCase{12.0f, false, false},
+                                           BombCase{12.0f, true, true}));
 
 TEST_F(SpecialWeapons, LandMineSlidesAlongTheTurretAndHitsUpToFourEnemiesAroundItsFirstTank) {
   GameObject* mineTemplate = WeaponTemplate<LandMineController>("LandMine");
