@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/audio/audio_source.h"
 #include "engine/platform/log.h"
@@ -43,19 +44,72 @@ engine::MeshRenderer* At(const std::vector<engine::Ref<engine::MeshRenderer>>& l
 }  // namespace
 
 Player::Player() {
-  Rpc("AddScore", static_cast<void (Player::*)(std::int16_t)>(&Player::AddScore));
-  Rpc("AddScoreKill", static_cast<void (Player::*)(std::int16_t)>(&Player::AddScoreKill));
-  Rpc("RpcRespawn", &Player::RpcRespawn);
+  Rpc("AddScore", &Player::OnAddScoreCall);
+  Rpc("AddScoreKill", &Player::OnAddScoreKillCall);
+  Rpc("RpcRespawn", &Player::OnRespawnCall);
   Rpc("RpcGameOver2", &Player::RpcGameOver2);
-  Rpc("GiveUp", &Player::GiveUp);
-  Rpc("CmdShoot", &Player::CmdShoot);
-  Rpc("CmdShootLandMine", &Player::CmdShootLandMine);
-  Rpc("CmdShootGrenede", &Player::CmdShootGrenede);
-  Rpc("CmdShootThrough", &Player::CmdShootThrough);
-  Rpc("CmdShoot2", &Player::CmdShoot2);
-  Rpc("CmdTrippleShoot", &Player::CmdTrippleShoot);
-  Rpc("CmdNuclearShoot", &Player::CmdNuclearShoot);
-  Rpc("CmdShootBot", &Player::CmdShootBot);
+  Rpc("GiveUp", &Player::OnGiveUpCall);
+  Rpc("CmdShoot", &Player::OnShootCall);
+  Rpc("CmdShootLandMine", &Player::OnShootLandMineCall);
+  Rpc("CmdShootGrenede", &Player::OnShootGrenedeCall);
+  Rpc("CmdShootThrough", &Player::OnShootThroughCall);
+  Rpc("CmdShoot2", &Player::OnShoot2Call);
+  Rpc("CmdTrippleShoot", &Player::OnTrippleShootCall);
+  Rpc("CmdNuclearShoot", &Player::OnNuclearShootCall);
+  Rpc("CmdShootBot", &Player::OnShootBotCall);
+}
+
+bool Player::FromOwner(const net::NetworkMessageInfo& info, const char* call) const {
+  net::NetworkView* view = GetView();
+  if (view == nullptr || info.sender.actorNumber() == view->ownerActorNr()) return true;
+  engine::Debug::LogWarning(std::string(call) + " from member " + std::to_string(info.sender.actorNumber()) +
+                            " on a tank it does not control; dropped");
+  return false;
+}
+
+void Player::OnAddScoreCall(std::int16_t senderId, const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "AddScore")) AddScore(senderId);
+}
+void Player::OnAddScoreKillCall(std::int16_t senderId, const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "AddScoreKill")) AddScoreKill(senderId);
+}
+void Player::OnRespawnCall(std::int16_t senderId, const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "RpcRespawn")) RpcRespawn(senderId);
+}
+void Player::OnGiveUpCall(const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "GiveUp")) GiveUp();
+}
+void Player::OnShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                         const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShoot")) CmdShoot(std::move(position), angle);
+}
+void Player::OnShootLandMineCall(std::vector<std::int16_t> position, std::int16_t angle,
+                                 const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShootLandMine")) CmdShootLandMine(std::move(position), angle);
+}
+void Player::OnShootGrenedeCall(std::vector<std::int16_t> position, std::int16_t angle,
+                                const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShootGrenede")) CmdShootGrenede(std::move(position), angle);
+}
+void Player::OnShootThroughCall(std::vector<std::int16_t> position, std::int16_t angle,
+                                const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShootThrough")) CmdShootThrough(std::move(position), angle);
+}
+void Player::OnShoot2Call(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target,
+                          const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShoot2")) CmdShoot2(std::move(position), angle, target);
+}
+void Player::OnTrippleShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                                std::vector<engine::Vector3> target, const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdTrippleShoot")) CmdTrippleShoot(std::move(position), angle, std::move(target));
+}
+void Player::OnNuclearShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                                const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdNuclearShoot")) CmdNuclearShoot(std::move(position), angle);
+}
+void Player::OnShootBotCall(std::vector<std::int16_t> position, std::int16_t angle,
+                            const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShootBot")) CmdShootBot(std::move(position), angle);
 }
 
 net::NetworkView* Player::GetView() const {

@@ -211,6 +211,30 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   int CurrentHealth() const;
   void WriteHealth(int value);
 
+  // Remote-call entry points: every call of a tank but the game-over report comes from the device in charge
+  // of it (its shots, its damage, its death, its give-up), so a call from any other member is dropped.
+  bool FromOwner(const net::NetworkMessageInfo& info, const char* call) const;
+  void OnAddScoreCall(std::int16_t senderId, const net::NetworkMessageInfo& info);
+  void OnAddScoreKillCall(std::int16_t senderId, const net::NetworkMessageInfo& info);
+  void OnRespawnCall(std::int16_t senderId, const net::NetworkMessageInfo& info);
+  void OnGiveUpCall(const net::NetworkMessageInfo& info);
+  void OnShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                   const net::NetworkMessageInfo& info);
+  void OnShootLandMineCall(std::vector<std::int16_t> position, std::int16_t angle,
+                           const net::NetworkMessageInfo& info);
+  void OnShootGrenedeCall(std::vector<std::int16_t> position, std::int16_t angle,
+                          const net::NetworkMessageInfo& info);
+  void OnShootThroughCall(std::vector<std::int16_t> position, std::int16_t angle,
+                          const net::NetworkMessageInfo& info);
+  void OnShoot2Call(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target,
+                    const net::NetworkMessageInfo& info);
+  void OnTrippleShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                          std::vector<engine::Vector3> target, const net::NetworkMessageInfo& info);
+  void OnNuclearShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+                          const net::NetworkMessageInfo& info);
+  void OnShootBotCall(std::vector<std::int16_t> position, std::int16_t angle,
+                      const net::NetworkMessageInfo& info);
+
   engine::Coroutine scan_;
   std::optional<int> pendingHealth_;
 };

@@ -53,7 +53,8 @@ void Pool::OnDestroyed() {
 }
 
 void Pool::Initialize() {
-  if (!templateObject) return;
+  // A pool made by CreatePool inside a scene build wakes after its fields are set: it is in already.
+  if (!templateObject || PoolManager::Find(templateObject.get()) == this) return;
   PoolManager::Add(*this);
   PreLoad();
 }

@@ -2,19 +2,18 @@
 
 #include <array>
 
+#include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/math/vector3.h"
-#include "engine/render/texture.h"
-#include "services/net/room_player.h"
-
-#include "engine/animation/animator.h"
-#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "services/net/room_player.h"
 
 namespace brontel {
 

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
 #include "services/net/network_behaviour.h"
 
 namespace ads {
 class Interstitial;
 }
-
-#include "engine/core/game_object.h"
-#include "engine/ui/graphic.h"
 
 namespace brontel {
 

@@ -10,7 +10,7 @@
 namespace brontel {
 
 // A wall or obstacle of a map: an axis-aligned box.
-struct WallSpec {
+struct WallBox {
   engine::Vector3 center;
   engine::Vector3 size;
 };
@@ -19,7 +19,7 @@ struct WallSpec {
 struct MapLayout {
   const char* sceneName;
   float halfSize;  // the floor spans -halfSize..halfSize on x and z, its top at y = 0
-  std::vector<WallSpec> obstacles;
+  std::vector<WallBox> obstacles;
   // Spawn points 0..3 belong to team 0, 4..7 to team 1; each faces the other side.
   std::array<engine::Vector3, 8> spawns;
   GameMode gameMode;

@@ -52,7 +52,7 @@ void BuildArena(const MapLayout& layout) {
   Box("WallWest", Vector3(-h - 0.5f, kWallHeight / 2, 0), Vector3(1, kWallHeight, 2 * h), wall,
       &arena->transform());
   int n = 0;
-  for (const WallSpec& obstacle : layout.obstacles) {
+  for (const WallBox& obstacle : layout.obstacles) {
     Box("Obstacle" + std::to_string(n++), obstacle.center, obstacle.size, wall, &arena->transform());
   }
 }

@@ -9,13 +9,13 @@ namespace brontel::scene_assets {
 
 namespace {
 
-struct ClipSpec {
+struct ClipEntry {
   std::string_view name;
   float length;
 };
 
 // Lengths in seconds of the game's sounds.
-constexpr std::array<ClipSpec, 22> kClips{{
+constexpr std::array<ClipEntry, 22> kClips{{
     {"Shot", 0.4f},         {"ShotNuclear", 1.6f}, {"EngineLoop", 2.0f},     {"Rotate", 0.5f},
     {"Explosion", 1.2f},    {"Hit", 0.3f},         {"ShellExplosion", 0.9f}, {"Click", 0.1f},
     {"WeaponClick", 0.15f}, {"Thunder", 2.5f},     {"Ready", 1.0f},          {"Rain", 10.0f},
@@ -61,7 +61,7 @@ void RegisterSprites(engine::World& world) {
 }
 
 engine::AudioClipPtr Clip(std::string_view name) {
-  for (const ClipSpec& c : kClips) {
+  for (const ClipEntry& c : kClips) {
     if (c.name == name) return engine::AudioClip::Make(std::string(name), c.length);
   }
   return engine::AudioClip::Make(std::string(name), 1.0f);

@@ -177,6 +177,27 @@ TEST_F(PlayerDamage, FallingBelowTheFloorKillsTheTankOnEveryDevice) {
   ASSERT_TRUE(s.StepUntil([&] { return tank->gameObject().activeSelf(); }, 250));
 }
 
+TEST_F(PlayerDamage, CallsOnATankFromAMemberNotInChargeOfItAreDropped) {
+  engine::World& a = AddDevice("a");
+  engine::World& b = AddDevice("b");
+  StartOnline(a, b);
+  s.In(b, [&] {
+    net::NetworkView* view = Other(b)->GetView();  // a's tank, as b sees it
+    view->RPC("RpcRespawn", net::RpcTarget::AllViaServer, std::int16_t{0});
+    view->RPC("GiveUp", net::RpcTarget::AllViaServer);
+    view->RPC("AddScoreKill", net::RpcTarget::AllViaServer,
+              static_cast<std::int16_t>(Own(b)->GetView()->viewId()));
+    view->RPC("CmdShoot", net::RpcTarget::AllViaServer, std::vector<std::int16_t>{0, 0}, std::int16_t{0});
+  });
+  s.Step(10);
+  EXPECT_TRUE(Own(a)->gameObject().activeSelf());
+  EXPECT_TRUE(Other(b)->gameObject().activeSelf());
+  EXPECT_FALSE(Gm(a)->gameOver);
+  EXPECT_FALSE(Gm(b)->gameOver);
+  EXPECT_EQ(Profile(b)->GameCoin(), 0);
+  s.In(a, [&] { EXPECT_GE(a.log().Count("on a tank it does not control; dropped"), 4u); });
+}
+
 TEST_F(PlayerDamage, OfflineHitsCreditThePlayer) {
   engine::World& w = AddDevice("solo");
   JoinOffline(w);

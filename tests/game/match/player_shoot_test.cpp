@@ -134,6 +134,61 @@ TEST_F(PlayerShoot, GuidedSelectionWithoutAnEnemyInRangeFiresPlainShellsAndKeeps
   EXPECT_EQ(Profile(w)->Weapon3(), 5);
 }
 
+TEST_F(PlayerShoot, TripleGuidedShellFiresAtUpToThreeTargetsForOneUnit) {
+  struct Row {
+    std::size_t targets, shells;
+  };
+  for (const Row& r : {Row{1, 1}, Row{5, 3}}) {
+    engine::World& w = Offline([](UserData& p) { p.Weapon4(4); });
+    Player* tank = Own(w);
+    s.In(w, [&] {
+      tank->bullets.resize(6, tank->bullets[0]);  // the homing kind shares the plain shell's template here
+      std::vector<engine::Vector3> targets;
+      for (std::size_t i = 0; i < r.targets; ++i) targets.push_back({5.0f, 0.0f, static_cast<float>(i)});
+      tank->CmdTrippleShoot({0, 0}, 90, targets);
+    });
+    Pool* pool = ShellPool(w);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->active.size(), r.shells) << r.targets;
+    s.In(w, [&] {
+      for (std::size_t j = 0; j < r.shells; ++j) {
+        Bullet* shell = pool->active[j]->GetComponent<Bullet>();
+        EXPECT_TRUE(shell->bTargetBullet);
+        EXPECT_EQ(shell->targetTrPos.z, static_cast<float>(j));
+      }
+    });
+    EXPECT_EQ(Profile(w)->Weapon4(), 3) << r.targets;
+    s.RemoveWorld(w);
+  }
+}
+
+TEST_F(PlayerShoot, SplashShellDamagesTheTanksAroundItsContact) {
+  engine::World& w = Offline();
+  Player* tank = Own(w);
+  std::vector<Player*> others;
+  s.In(w, [&] {
+    GameManager::instance->friendlyFire = true;
+    for (float z : {0.0f, 2.0f, -2.0f, 9.0f}) {
+      engine::GameObject* go =
+          C(w).Instantiate(kTankTemplate, {-1.0f, 0.0f, z}, engine::Quaternion::identity());
+      others.push_back(go->GetComponent<Player>());
+    }
+  });
+  s.Step(2);
+  s.In(w, [&] {
+    Bullet* prefab = engine::Templates::Get(kShellTemplate)->GetComponent<Bullet>();
+    prefab->maxTargets = 4;
+    prefab->explosionRange = 5.0f;
+    PlayerExtensions::SetHealth(tank->GetView(), 100);
+    tank->turretRotation = 90;
+    tank->shoot({0.0f, 0.0f}, 0);
+  });
+  s.Step(25);
+  // Offline all these tanks carry the one local member's health: three tanks within 5 units, 3 each; the
+  // fourth, 9 units off, is spared.
+  EXPECT_EQ(Health(w, tank), 91);
+}
+
 TEST_F(PlayerShoot, MalformedShotCallsAreIgnored) {
   engine::World& w = Offline();
   Player* tank = Own(w);

@@ -115,6 +115,29 @@ TEST_F(PlayerStartup, MoveStickDrivesAndTheTurretFollowsUnlessTheFireStickIsHeld
   }
 }
 
+TEST_F(PlayerStartup, OpeningTheSettingsSwitchesTheOwnTankOffUntilTheyClose) {
+  engine::World& w = AddDevice("solo");
+  JoinOffline(w);
+  LoadArena(w);
+  ASSERT_TRUE(s.StepUntil([&] { return Own(w) != nullptr; }));
+  s.Step(2);
+  Player* tank = Own(w);
+  ASSERT_TRUE(tank->isMy);
+  s.In(w, [&] {
+    tank->transform().SetPosition({1.0f, 0.0f, 2.0f});
+    GameManager::instance->OnClickSettings();
+  });
+  s.Step(2);
+  EXPECT_FALSE(tank->gameObject().activeSelf());
+  s.In(w, [&] { GameManager::instance->OnClickSettingsClose(); });
+  s.Step(2);
+  EXPECT_TRUE(tank->gameObject().activeSelf());
+  s.In(w, [&] {
+    EXPECT_NEAR(tank->transform().position().x, 1.0f, 1e-3f);
+    EXPECT_EQ(w.log().Count("Paused"), 1u);
+  });
+}
+
 TEST_F(PlayerStartup, CopiesHoldTheOwnersTurretYawFromTheStream) {
   engine::World& a = AddDevice("a");
   engine::World& b = AddDevice("b");

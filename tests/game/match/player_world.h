@@ -84,6 +84,7 @@ inline void AddArena(engine::World& world) {
     auto* label = engine::GameObject::Create("Label", &go->transform());
     auto* bar = engine::GameObject::Create("HealthBar", &go->transform());
     auto* marker = engine::GameObject::Create("Marker", &go->transform());
+    tank->maxHealth = 100;  // what copies divide by: the owner alone knows its real maximum
     tank->turret = &turret->transform();
     tank->shotPos = &muzzle->transform();
     tank->label = label->AddComponent<engine::TextMesh>();

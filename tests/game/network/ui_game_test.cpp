@@ -197,6 +197,10 @@ TEST_F(Hud, LeavingOnlineIsAGiveUpAndStaysInTheMatch) {
   s.Step(3);
   EXPECT_NE(ActiveSceneName(b), "Lobby");
   EXPECT_TRUE(C(b).inRoom());
+  // The give-up reached the other device, which shows its win window.
+  EXPECT_TRUE(a.log().Contains("GiveUp"));
+  EXPECT_TRUE(GM(a)->winWindow->activeSelf());
+  EXPECT_TRUE(GM(b)->loseWindow->activeSelf());
 }
 
 TEST_F(Hud, RestartLeavesAndKeepsThePlayAgainObject) {

@@ -117,7 +117,7 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   JoinOffline(w);
   s.In(w, [&] { w.scenes().Load(1); });
   ASSERT_TRUE(s.StepUntil([&] { return !Tanks(w).empty(); }));
-  s.Step(100);
+  s.Step(250);
   Player* tank = Tanks(w).at(0);
   GameManager* gm = Gm(w);
   EXPECT_EQ(gm->localPlayer.get(), tank);
@@ -153,6 +153,12 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   for (const char* parameter : {"Speed", "Fire", "DamageSpring", "Init"}) {
     EXPECT_NE(controller.FindParameter(parameter), nullptr) << parameter;
   }
+  // The versus intro has run its course: the play view is up.
+  EXPECT_TRUE(gm->mainCamera->activeSelf());
+  EXPECT_FALSE(gm->gameoverCamera->activeSelf());
+  EXPECT_TRUE(gm->gameoverPanel->activeSelf());
+  EXPECT_FALSE(gm->multiPlayIntroPanel->activeSelf());
+  EXPECT_TRUE(gm->gameStart);
   EXPECT_EQ(tank->camTopDown.get(), gm->mainCamera->GetComponent<TopDownCamera>());
   EXPECT_EQ(tank->camTopDown->target.get(), tank->turret.get());
 
@@ -160,6 +166,30 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
     EXPECT_NE(engine::Resources::LoadSprite("country/kr"), nullptr);
     EXPECT_NE(engine::Resources::LoadSprite("country/none"), nullptr);
   });
+}
+
+TEST_F(MapScenesTest, FloatingTextsAndCoinsExpireWhilePooledEffectsReturn) {
+  engine::World& w = AddDevice("solo");
+  JoinOffline(w);
+  s.In(w, [&] { w.scenes().Load(2); });
+  s.Step(2);
+  GameObject* text = nullptr;
+  GameObject* coin = nullptr;
+  GameObject* blast = nullptr;
+  s.In(w, [&] {
+    text = engine::Object::Instantiate(kFloatingText);
+    coin = engine::Object::Instantiate(kCoinTemplate);
+    blast = PoolManager::Spawn(w.templates().Prefab(kTankExplosionEffect), engine::Vector3(),
+                               engine::Quaternion::identity());
+  });
+  ASSERT_TRUE(text && coin && blast);
+  const engine::Ref<GameObject> textRef = text, coinRef = coin;
+  s.Step(105);  // 2.1 s
+  EXPECT_TRUE(textRef);
+  EXPECT_FALSE(coinRef);
+  EXPECT_FALSE(blast->activeSelf());  // back in its pool after its longest system (1.5 s)
+  s.Step(50);
+  EXPECT_FALSE(textRef);
 }
 
 }  // namespace

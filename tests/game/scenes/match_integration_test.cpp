@@ -77,6 +77,13 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
   const float aliceX = alice->transform().position().x;
   EXPECT_NEAR(Tanks(b)[1]->transform().position().x, aliceX, 1.0f);  // bob's copy of alice followed
 
+  // Meanwhile the versus intro ran on both devices and handed over to the play view.
+  for (engine::World* w : {&a, &b}) {
+    EXPECT_TRUE(Gm(*w)->gameoverPanel->activeSelf()) << w->name();
+    EXPECT_TRUE(Gm(*w)->mainCamera->activeSelf()) << w->name();
+    EXPECT_FALSE(Gm(*w)->multiPlayIntroPanel->activeSelf()) << w->name();
+  }
+
   // Alice holds the fire stick towards bob until the match is decided.
   Stick(a, "Fire", {1, 0});
   bool sawCountdown = false;
@@ -122,6 +129,13 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
   EXPECT_TRUE(b.log().Lines(engine::LogLevel::Error).empty()) << Dump(b);
   auto* winResult = Gm(a)->winWindow->GetComponent<GameOverController>();
   EXPECT_EQ(winResult->score->text, std::to_string(aliceProfile->GameScore()));
+
+  // Leaving the result screen takes each player back to the lobby.
+  for (engine::World* w : {&a, &b}) s.In(*w, [&] { Gm(*w)->ui->Leave(); });
+  ASSERT_TRUE(
+      s.StepUntil([&] { return a.activeScene().name == "Lobby" && b.activeScene().name == "Lobby"; }));
+  EXPECT_EQ(Gm(a), nullptr);
+  EXPECT_EQ(aliceProfile->Score(), 1000 + 12 * 100);
 }
 
 TEST_F(MatchIntegrationTest, AGiveUpEndsTheMatchWithOneSettlementOnEachDevice) {

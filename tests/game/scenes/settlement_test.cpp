@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
 #include "game/lobby/game_over_controller.h"
 #include "game/match/audio_manager.h"
@@ -59,6 +60,9 @@ class SettlementTest : public ProfileTest {
       result->isWin = isWin;
       result->camera = camera;
       result->tank = GameObject::Create("WinTank");
+      GameObject::Create("Sparks", &result->tank->transform())
+          ->AddComponent<engine::ParticleSystem>()
+          ->main.playOnAwake = false;
       result->tank_lose = GameObject::Create("LoseTank");
       result->score = GameObject::Create("Score", &window->transform())->AddComponent<engine::Text>();
       result->xp = GameObject::Create("XP", &window->transform())->AddComponent<engine::Text>();
@@ -156,6 +160,12 @@ TEST_F(SettlementTest, RepeatedMatchEndsSettleOncePerMapScene) {
   profile->GameCoin(5);
   profile->Item2(3);
   win->SetData();
+  // The model stands where the result camera shows it, enlarged, its effects playing.
+  const engine::Vector3 expected = win->camera->ScreenToWorldPoint(
+      engine::Vector3(0.66f * win->camera->pixelWidth(), 0.27f * win->camera->pixelHeight(), 6.2f));
+  EXPECT_LT((win->tank->transform().position() - expected).magnitude(), 1e-3f);
+  EXPECT_EQ(win->tank->transform().localScale(), engine::Vector3(6, 6, 6));
+  EXPECT_TRUE(win->tank->GetComponentInChildren<engine::ParticleSystem>()->isPlaying());
   win->SetData();
   lose->SetData();  // a give-up racing the kill shows the other window
   EXPECT_EQ(profile->Score(), 300);
