@@ -52,7 +52,7 @@ void LandMineController::OnDespawn() {
 }
 
 bool LandMineController::IsFriendlyFire(const Player* origin, const Player* target) const {
-  return weapon::IsFriendlyFire(*this, origin, target);
+  return Bullet::IsFriendlyFire(origin, target);
 }
 
 }  // namespace brontel

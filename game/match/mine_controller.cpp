@@ -58,7 +58,7 @@ void MineController::OnDespawn() {
 bool MineController::IsFriendlyFire(const Player* origin, const Player* target) const {
   if (target != nullptr && !target->destroyed())
     engine::Debug::Log("IsFriendlyFire:" + target->gameObject().name);
-  return weapon::IsFriendlyFire(*this, origin, target);
+  return Bullet::IsFriendlyFire(origin, target);
 }
 
 }  // namespace brontel

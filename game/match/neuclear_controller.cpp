@@ -52,7 +52,7 @@ void NeuclearController::OnDespawn() {
 bool NeuclearController::IsFriendlyFire(const Player* origin, const Player* target) const {
   if (target != nullptr && !target->destroyed())
     engine::Debug::Log("IsFriendlyFire:" + target->gameObject().name);
-  return weapon::IsFriendlyFire(*this, origin, target);
+  return Bullet::IsFriendlyFire(origin, target);
 }
 
 }  // namespace brontel

@@ -8,7 +8,6 @@
 #include "game/match/bullet.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
-#include "game/network/player_extensions.h"
 #include "game/profile/user_data.h"
 
 namespace brontel::weapon {
@@ -23,14 +22,6 @@ Player* OwnerTank(const Bullet& weapon) {
 
 bool MatchOver() {
   return GameManager::instance.get() && GameManager::instance->IsGameOver();
-}
-
-bool IsFriendlyFire(const Bullet& weapon, const Player* origin, const Player* target) {
-  if (target == nullptr || target->destroyed()) return true;
-  if (weapon.owner.get() == &target->gameObject()) return true;
-  if (GameManager::instance.get() && GameManager::instance->friendlyFire) return false;
-  const net::NetworkView* originView = origin != nullptr ? origin->GetView() : nullptr;
-  return PlayerExtensions::GetTeam(originView) == PlayerExtensions::GetTeam(target->GetView());
 }
 
 std::vector<engine::Ref<Player>> CollectTargets(

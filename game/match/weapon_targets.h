@@ -15,10 +15,6 @@ class Player;
 // The shared steps of the special-weapon projectiles.
 namespace weapon {
 
-// Whether a contact between origin (the firing tank, may be absent) and target is to be ignored: the firing
-// tank itself or an absent tank always; otherwise teammates unless the match allows friendly fire.
-bool IsFriendlyFire(const Bullet& weapon, const Player* origin, const Player* target);
-
 // Up to `maxTargets` tanks on the tank layer within `explosionRange` of the weapon, in the order the physics
 // reports them, each once, skipping those `friendly(owner tank, tank)` excludes.
 std::vector<engine::Ref<Player>> CollectTargets(
