@@ -72,6 +72,7 @@ bool ClientJob::Frame() {
   --framesLeft_;
   ++framesUsed_;
   world_.Step(kFrameSeconds);
+  if (frameObserver_) frameObserver_(framesUsed_);
   int speedUp = 0;  // 0: as fast as the machine allows
   if (!options_.fast || WaitingForPeer()) {
     speedUp = 1;

@@ -30,6 +30,10 @@ class ClientJob {
   bool SignInAsGuest(std::string& error);
   // Plays one match from the lobby to its settled result, or until the frame budget runs out.
   MatchSummary PlayMatch(int number);
+  // Called after every frame with the frame's number in the current match (benchmarks count with it).
+  void SetFrameObserver(std::function<void(long long frame)> observer) {
+    frameObserver_ = std::move(observer);
+  }
 
  private:
   // One frame at 60 per second; on the wall clock unless fast. False once the match's budget is used up.
@@ -46,6 +50,7 @@ class ClientJob {
   const engine::Settings& settings_;
   ClientOptions options_;
   Autopilot* autopilot_ = nullptr;
+  std::function<void(long long)> frameObserver_;
   long long framesLeft_ = 0;
   long long framesUsed_ = 0;
   std::chrono::steady_clock::time_point nextFrame_;
