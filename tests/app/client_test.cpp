@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/client/autopilot.h"
+#include "app/client/client_job.h"
 #include "app/client/client_options.h"
 #include "app/client/device_setup.h"
 #include "engine/core/world.h"
@@ -117,6 +118,42 @@ TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
   engine::World::Scope scope(world);
   SetUpDevice(world, *settings);
   EXPECT_EQ(net::NetworkClient::Of(world).settings().serverPort, 5055);
+}
+
+}  // namespace
+}  // namespace brontel::app
+
+namespace brontel::app {
+namespace {
+
+// One device of the real game, started through the lobby's single-player button with a small budget.
+TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
+  std::string error;
+  auto settings =
+      engine::Settings::FromJsonText(R"({"backend":{"passwordOpsLimit":1,"passwordMemLimitMiB":8}})", &error);
+  ASSERT_TRUE(settings) << error;
+  engine::WorldConfig config;
+  config.seed = 3;
+  engine::World world(config);
+  engine::World::Scope scope(world);
+  world.prefs().SetInt("weapon2_num", 5);  // through shells
+  ClientOptions options;
+  options.fast = true;
+  options.frames = 600;
+  ClientJob job(world, *settings, options);
+  job.Start();
+  long long frames = 0;
+  job.SetFrameObserver([&](long long) { ++frames; });
+  const MatchSummary summary = job.PlayMatch(1);
+  // The map was reached (the budget ran out in the match, not before it) and nothing was settled.
+  EXPECT_EQ(summary.result, "timeout");
+  EXPECT_NE(summary.detail.find("the match did not end"), std::string::npos) << summary.detail;
+  EXPECT_FALSE(summary.settled);
+  EXPECT_GT(summary.matchSeconds, 0.0);
+  EXPECT_EQ(summary.frames, 600);
+  EXPECT_EQ(frames, 600);
+  // The autopilot pressed the through-shell button, the one stocked weapon.
+  EXPECT_EQ(world.prefs().GetInt("SELECT_WEAPON", 0), 3);
 }
 
 }  // namespace
