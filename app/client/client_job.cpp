@@ -170,6 +170,27 @@ void ClientJob::PressStart() {
   }
 }
 
+void ClientJob::LookAgainWhenAlone() {
+  if (options_.mode == ClientMode::Offline) return;
+  net::NetworkClient& client = net::NetworkClient::Of(world_);
+  if (lookAgain_ && client.state() == net::ClientState::ConnectedToMaster && !client.inRoom()) {
+    lookAgain_ = false;
+    client.JoinRandomRoom();
+    return;
+  }
+  if (!client.inRoom() || client.currentRoom()->playerCount() >= 2) {
+    aloneFrames_ = 0;
+    return;
+  }
+  if (aloneWait_ == 0) aloneWait_ = world_.random().NextRange(kAloneMinFrames, kAloneMaxFrames);
+  if (++aloneFrames_ < aloneWait_) return;
+  // Two players who pressed at the same moment each made a room; one of them goes and looks again.
+  world_.log().Info("autopilot: nobody came; leaves the room and looks for another");
+  aloneFrames_ = 0;
+  aloneWait_ = 0;
+  lookAgain_ = client.LeaveRoom();
+}
+
 void ClientJob::BackToLobby() {
   engine::World::Scope scope(world_);
   net::NetworkClient& client = net::NetworkClient::Of(world_);
@@ -203,7 +224,10 @@ MatchSummary ClientJob::PlayMatch(int number) {
       PressStart();
     }
     stage = "no map was loaded";
-    ended = StepUntil([&] { return GameManager::instance.get().get() != nullptr; });
+    ended = StepUntil([&] {
+      LookAgainWhenAlone();
+      return GameManager::instance.get().get() != nullptr;
+    });
   }
   if (ended) {
     mapLoadedAt_ = world_.time().time();

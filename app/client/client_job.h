@@ -20,6 +20,8 @@ class ClientJob {
   // Online, --fast runs the match at this many times the wall clock: both devices must step at one rate, or
   // the faster one plays against a peer that hardly moves.
   static constexpr int kOnlineFastSpeedUp = 4;
+  static constexpr int kAloneMinFrames = 600;
+  static constexpr int kAloneMaxFrames = 1200;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -43,6 +45,9 @@ class ClientJob {
   bool WaitingForPeer() const;
   bool StepUntil(const std::function<bool()>& done);
   void PressStart();
+  // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such
+  // devices do not move in step) leaves it and joins another room or makes one.
+  void LookAgainWhenAlone();
   void BackToLobby();
   MatchSummary Summarise(int number) const;
 
@@ -54,6 +59,9 @@ class ClientJob {
   long long framesLeft_ = 0;
   long long framesUsed_ = 0;
   std::chrono::steady_clock::time_point nextFrame_;
+  int aloneFrames_ = 0;
+  int aloneWait_ = 0;
+  bool lookAgain_ = false;
   double mapLoadedAt_ = -1.0;
   double overAt_ = -1.0;
 };
