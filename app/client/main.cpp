@@ -76,5 +76,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   world.prefs().Save();
+  // The summary stays the last line: what the scene teardown logs is not shown.
+  world.log().SetSink({});
   return timeouts == 0 ? 0 : 3;
 }
