@@ -114,18 +114,40 @@ Player* Autopilot::NearestEnemy(Player& self) const {
   return nearest;
 }
 
+// The weapon button of `WeaponSelect` value `value`, pressed.
+static void PressWeaponButton(GameManager& game, int value) {
+  switch (value) {
+    case 1:
+      game.OnClickWeapon0_0();
+      break;
+    case 2:
+      game.OnClickWeapon0_1();
+      break;
+    case 3:
+      game.OnClickWeapon1();
+      break;
+    case 4:
+      game.OnClickWeapon2();
+      break;
+    case 5:
+      game.OnClickWeapon3();
+      break;
+    case 6:
+      game.OnClickWeapon4();
+      break;
+    default:
+      game.OnClickWeapon0();
+      break;
+  }
+}
+
 void Autopilot::PickSpecialWeapon(GameManager& game) {
   if (world_.prefs().GetInt("SELECT_WEAPON", 0) != 0) return;
   // The strongest stocked weapon whose button the HUD shows.
-  using Handler = void (GameManager::*)();
-  static constexpr Handler kButtons[GameManager::kWeaponButtons] = {
-      &GameManager::OnClickWeapon0, &GameManager::OnClickWeapon0_0, &GameManager::OnClickWeapon0_1,
-      &GameManager::OnClickWeapon1, &GameManager::OnClickWeapon2,   &GameManager::OnClickWeapon3,
-      &GameManager::OnClickWeapon4};
   for (int k = GameManager::kWeaponButtons - 1; k >= 1; --k) {
     const auto& button = game.weaponIndicators[static_cast<std::size_t>(k)];
     if (game.Bullet(k) <= 0 || !button || !button->gameObject().activeInHierarchy()) continue;
-    (game.*kButtons[k])();
+    PressWeaponButton(game, k);
     ++weaponsPicked_;
     world_.log().Info("autopilot: picks weapon " + std::to_string(k));
     return;
