@@ -1,0 +1,41 @@
+#include "game/match/pool_particle.h"
+
+#include <cstdint>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/match/pool_manager.h"
+
+namespace brontel {
+
+PoolParticle::PoolParticle() {
+  Handle("OnSpawn", &PoolParticle::OnSpawn);
+}
+
+void PoolParticle::OnCreated() {
+  pSystems.clear();
+  for (engine::ParticleSystem* ps : GetComponentsInChildren<engine::ParticleSystem>(true))
+    pSystems.emplace_back(ps);
+  if (delay <= 0.0f) {
+    for (const auto& ps : pSystems) {
+      if (ps && ps->main.duration > delay) delay = ps->main.duration;
+    }
+  }
+}
+
+void PoolParticle::OnSpawn() {
+  for (const auto& ps : pSystems) {
+    if (!ps) continue;
+    ps->Stop(false);
+    ps->useAutoRandomSeed = false;
+    // Two 16-bit halves: the world's source hands out ints only.
+    auto& random = world().random();
+    const auto high = static_cast<std::uint32_t>(random.NextRange(0, 0x10000));
+    const auto low = static_cast<std::uint32_t>(random.NextRange(0, 0x10000));
+    ps->randomSeed = (high << 16) | low;
+    ps->Play(false);
+  }
+  PoolManager::Despawn(&gameObject(), delay);
+}
+
+}  // namespace brontel

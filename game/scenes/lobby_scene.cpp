@@ -1,0 +1,19 @@
+#include "game/scenes/lobby_scene.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "game/match/pool_manager.h"
+#include "game/scenes/persistent_objects.h"
+
+namespace brontel {
+
+void BuildLobbyScene(engine::World& world) {
+  EnsurePersistentObjects(world);
+  engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag(engine::Camera::kMainCameraTag);
+  camera->AddComponent<engine::Camera>();
+  engine::GameObject::Create("LobbyRoot");
+}
+
+}  // namespace brontel

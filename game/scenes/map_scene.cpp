@@ -1,0 +1,147 @@
+#include "game/scenes/map_scene.h"
+
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "game/match/bot_spawner.h"
+#include "game/match/pool_manager.h"
+#include "game/match/top_down_camera.h"
+#include "game/network/game_manager.h"
+#include "game/scenes/persistent_objects.h"
+#include "game/scenes/scene_assets.h"
+#include "game/scenes/templates.h"
+#include "services/net/network_view.h"
+
+namespace brontel {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+namespace assets = scene_assets;
+
+namespace {
+
+constexpr float kWallHeight = 3.0f;
+// Layer of the respawn markers, hidden from the match camera once a match is over.
+constexpr int kRespawnLayer = 9;
+
+GameObject* Box(const std::string& name, Vector3 center, Vector3 size, engine::Color color,
+                engine::Transform* parent) {
+  GameObject* object = GameObject::Create(name, parent);
+  object->transform().SetPosition(center);
+  object->AddComponent<engine::BoxCollider>()->size = size;
+  object->AddComponent<engine::MeshRenderer>()->SetMaterial(assets::NewMaterial(name + "Mat", color));
+  return object;
+}
+
+void BuildArena(const MapLayout& layout) {
+  GameObject* arena = GameObject::Create("Arena");
+  const float h = layout.halfSize;
+  Box("Floor", Vector3(0, -0.5f, 0), Vector3(2 * h, 1, 2 * h), engine::Color::gray(), &arena->transform());
+  const engine::Color wall{0.45f, 0.4f, 0.35f, 1.0f};
+  Box("WallNorth", Vector3(0, kWallHeight / 2, h + 0.5f), Vector3(2 * h + 2, kWallHeight, 1), wall,
+      &arena->transform());
+  Box("WallSouth", Vector3(0, kWallHeight / 2, -h - 0.5f), Vector3(2 * h + 2, kWallHeight, 1), wall,
+      &arena->transform());
+  Box("WallEast", Vector3(h + 0.5f, kWallHeight / 2, 0), Vector3(1, kWallHeight, 2 * h), wall,
+      &arena->transform());
+  Box("WallWest", Vector3(-h - 0.5f, kWallHeight / 2, 0), Vector3(1, kWallHeight, 2 * h), wall,
+      &arena->transform());
+  int n = 0;
+  for (const WallBox& obstacle : layout.obstacles) {
+    Box("Obstacle" + std::to_string(n++), obstacle.center, obstacle.size, wall, &arena->transform());
+  }
+}
+
+void BuildTeams(GameManager& game, const MapLayout& layout) {
+  GameObject* spawnRoot = GameObject::Create("Spawns");
+  for (std::size_t i = 0; i < layout.spawns.size(); ++i) {
+    GameObject* spawn = GameObject::Create("Spawn" + std::to_string(i), &spawnRoot->transform());
+    spawn->transform().SetPosition(layout.spawns[i]);
+    // Each side faces the other across the map.
+    spawn->transform().SetRotation(Quaternion::Euler(0, i < 4 ? 90.0f : 270.0f, 0));
+    GameObject* marker = GameObject::Create("RespawnMarker", &spawn->transform());
+    marker->layer = kRespawnLayer;
+    game.spawns.emplace_back(&spawn->transform());
+  }
+  const engine::Color colors[2] = {layout.team0Color, layout.team1Color};
+  const char* names[2] = {"Blue", "Red"};
+  for (int t = 0; t < 2; ++t) {
+    engine::MaterialPtr material = assets::NewMaterial(std::string("Team") + names[t], colors[t]);
+    game.teamMaterials.push_back(material);
+    Team team;
+    team.name = names[t];
+    team.material = material;
+    team.spawn = game.spawns[static_cast<std::size_t>(4 * t)];
+    for (int s = 0; s < 4; ++s) team.spawns.push_back(game.spawns[static_cast<std::size_t>(4 * t + s)]);
+    team.colorIdx = t;
+    game.teams.push_back(team);
+  }
+}
+
+void BuildCameras(GameManager& game) {
+  GameObject* main = GameObject::Create("Main Camera");
+  main->SetTag(engine::Camera::kMainCameraTag);
+  main->transform().SetPosition(Vector3(0, 18, -14));
+  auto* camera = main->AddComponent<engine::Camera>();
+  camera->fieldOfView = 6.5f;
+  auto* rig = main->AddComponent<TopDownCamera>();
+  rig->height = 18.0f;
+  rig->depth = 14.0f;
+  rig->yTargetOffset = 1.0f;
+  // The pivot would log every frame with panning on; the match has no panning.
+  rig->panningEnabled = false;
+  rig->respawnMask = 1 << kRespawnLayer;
+  game.mainCamera = main;
+
+  GameObject* result = GameObject::Create("GameoverCamera");
+  result->transform().SetPosition(Vector3(0, 100, -10));
+  result->AddComponent<engine::Camera>()->depth = 1.0f;
+  result->SetActive(false);
+  game.gameoverCamera = result;
+}
+
+}  // namespace
+
+void BuildMapScene(engine::World& world, const MapLayout& layout) {
+  EnsurePersistentObjects(world);
+  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  // The plain shell is the busiest pool; the others grow on first use.
+  GameObject* shells = GameObject::Create("Pool Shell");
+  Pool* shellPool = shells->AddComponent<Pool>();
+  shellPool->templateObject = world.templates().Prefab(kBulletTemplates[0]);
+  shellPool->preLoad = 8;
+
+  BuildArena(layout);
+
+  GameObject* controller = GameObject::Create("GameManager");
+  controller->AddComponent<net::NetworkView>()->SetViewId(GameManager::kViewId);
+  controller->AddComponent<engine::AudioSource>();
+  GameManager* game = controller->AddComponent<GameManager>();
+  controller->AddComponent<BotSpawner>();
+  game->gameMode = layout.gameMode;
+  game->friendlyFire = layout.friendlyFire;
+  game->playerPrefabs = {kTankTemplate};
+  BuildTeams(*game, layout);
+  BuildCameras(*game);
+
+  game->clickSfx = assets::Clip("Click");
+  game->weaponClickSfx = assets::Clip("WeaponClick");
+  game->thunderSfx = assets::Clip("Thunder");
+  game->readySfx = assets::Clip("Ready");
+  game->rainSfx = assets::Clip("Rain");
+  game->winSfx = assets::Clip("WinSfx");
+  game->loseSfx = assets::Clip("LoseSfx");
+  game->coinPickSfx = assets::Clip("CoinPick");
+  game->winMusic = assets::Clip("WinMusic");
+  game->loseMusic = assets::Clip("LoseMusic");
+  game->coinPrefab = kCoinTemplate;
+
+  BuildMatchHud(world, *game);
+}
+
+}  // namespace brontel

@@ -1,0 +1,118 @@
+#pragma once
+
+// Devices running the game's own scenes on the simulation harness: each world registers the lobby, the five
+// maps and the templates, carries a matchmaking manager and a profile, and joins a room offline or, with a
+// second device, online through the in-process hub.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_state.h"
+#include "game/match/player.h"
+#include "game/network/game_manager.h"
+#include "game/network/player_extensions.h"
+#include "game/profile/user_data.h"
+#include "game/scenes/scene_registry.h"
+#include "services/net/network_client.h"
+#include "services/net/network_view.h"
+#include "sim/sim_fixture.h"
+#include "sim/simulation.h"
+
+namespace brontel::testing {
+
+class SceneDevices : public ::testing::Test {
+ protected:
+  sim::Simulation s;
+
+  engine::World& AddDevice(const std::string& name, const std::function<void(UserData&)>& profileSetup = {}) {
+    return s.AddWorld(name, [profileSetup](engine::World& w) {
+      RegisterScenes(w);
+      engine::GameObject* manager = w.CreateGameObject("Manager");
+      manager->AddComponent<net::NetworkView>()->SetViewId(simtest::kManagerView);
+      manager->AddComponent<simtest::Manager>();
+      w.DontDestroyOnLoad(*manager);
+      engine::GameObject* profileObject = w.CreateGameObject("UserData");
+      w.DontDestroyOnLoad(*profileObject);
+      UserData* profile = profileObject->AddComponent<UserData>();
+      profile->HP(100);
+      profile->Attack(3);
+      profile->SFX(1);
+      profile->Background(1);
+      if (profileSetup) profileSetup(*profile);
+    });
+  }
+  net::NetworkClient& C(engine::World& w) { return s.client(w); }
+
+  void JoinOffline(engine::World& w) {
+    s.In(w, [&] {
+      w.prefs().SetInt("VX_networkMode", 2);
+      C(w).SetOfflineMode(true);
+    });
+    ASSERT_TRUE(s.StepUntil([&] { return C(w).inRoom(); }));
+    s.In(w, [&] { C(w).currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{0, 0}}}); });
+  }
+
+  // Both devices in one room, the first the master client, with the scene synchronisation on.
+  void JoinOnline(engine::World& a, engine::World& b) {
+    for (engine::World* w : {&a, &b}) {
+      s.In(*w, [&] {
+        w->prefs().SetInt("VX_networkMode", 0);
+        C(*w).SetNickName(w->name());
+        C(*w).SetAutomaticallySyncScene(true);
+        C(*w).ConnectUsingSettings();
+      });
+      ASSERT_TRUE(s.StepUntil([&] { return C(*w).inRoom(); })) << w->name();
+    }
+    s.In(a, [&] { C(a).currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{0, 0}}}); });
+    ASSERT_TRUE(s.StepUntil([&] {
+      return C(a).playerList().size() == 2 && C(b).playerList().size() == 2 &&
+             C(b).currentRoom()->customProperties().Contains("score");
+    }));
+  }
+
+  template <class T>
+  T* Find(engine::World& w) {
+    T* found = nullptr;
+    s.In(w, [&] { found = engine::Object::FindObjectOfType<T>(true); });
+    return found;
+  }
+  GameManager* Gm(engine::World& w) {
+    GameManager* gm = nullptr;
+    s.In(w, [&] { gm = GameManager::instance.get().get(); });
+    return gm;
+  }
+  UserData* Profile(engine::World& w) {
+    UserData* p = nullptr;
+    s.In(w, [&] { p = UserData::instance.get().get(); });
+    return p;
+  }
+  // The tanks of a device, the one it controls first.
+  std::vector<Player*> Tanks(engine::World& w) {
+    std::vector<Player*> out;
+    s.In(w, [&] {
+      for (Player* p : engine::Object::FindObjectsOfType<Player>(true)) {
+        if (p->GetView() != nullptr && p->GetView()->isMine())
+          out.insert(out.begin(), p);
+        else
+          out.push_back(p);
+      }
+    });
+    return out;
+  }
+  int Team(engine::World& w, Player* tank) {
+    int team = -1;
+    s.In(w, [&] { team = PlayerExtensions::GetTeam(tank->GetView()); });
+    return team;
+  }
+  void Stick(engine::World& w, const char* channel, engine::Vector2 direction) {
+    engine::InputState::Of(w).SetStick(channel, direction);
+  }
+};
+
+}  // namespace brontel::testing
