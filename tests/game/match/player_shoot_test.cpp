@@ -189,6 +189,27 @@ TEST_F(PlayerShoot, SplashShellDamagesTheTanksAroundItsContact) {
   EXPECT_EQ(Health(w, tank), 91);
 }
 
+TEST_F(PlayerShoot, WithTheThroughSelectionAShellHitsEveryTankOnItsWay) {
+  engine::World& w = Offline([](UserData& p) { p.Weapon2(5); });
+  Player* tank = Own(w);
+  s.In(w, [&] {
+    tank->bullets.resize(4, tank->bullets[0]);
+    GameManager::instance->friendlyFire = true;
+    for (float x : {-1.0f, 3.0f})
+      C(w).Instantiate(kTankTemplate, {x, 0.0f, 0.0f}, engine::Quaternion::identity());
+  });
+  s.Step(2);
+  s.In(w, [&] {
+    GameManager::instance->bThrough = true;  // after the extra tanks' start-up, which resets the selection
+    PlayerExtensions::SetHealth(tank->GetView(), 100);
+    tank->turretRotation = 90;
+    tank->ShootThrough({0.0f, 0.0f}, 0);
+  });
+  s.Step(40);
+  EXPECT_EQ(Health(w, tank), 94);  // both tanks, which share the local member's health
+  EXPECT_EQ(Profile(w)->Weapon2(), 4);
+}
+
 TEST_F(PlayerShoot, MalformedShotCallsAreIgnored) {
   engine::World& w = Offline();
   Player* tank = Own(w);
