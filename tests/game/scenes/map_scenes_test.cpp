@@ -113,7 +113,7 @@ TEST_F(MapScenesTest, EveryMapHoldsTheMatchControllerHudWindowsPoolsAndAudio) {
 }
 
 TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheCamera) {
-  engine::World& w = AddDevice("solo");
+  engine::World& w = AddDevice("solo", [](UserData& p) { p.Weapon2(4); });
   JoinOffline(w);
   s.In(w, [&] { w.scenes().Load(1); });
   ASSERT_TRUE(s.StepUntil([&] { return !Tanks(w).empty(); }));
@@ -161,6 +161,15 @@ TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheC
   EXPECT_TRUE(gm->gameStart);
   EXPECT_EQ(tank->camTopDown.get(), gm->mainCamera->GetComponent<TopDownCamera>());
   EXPECT_EQ(tank->camTopDown->target.get(), tank->turret.get());
+
+  // The HUD's buttons reach the controller: the through-shell button (its weapon is held) raises its flag,
+  // the normal one clears it.
+  s.In(w, [&] {
+    gm->weaponIndicators[3]->Click();
+    EXPECT_TRUE(gm->bThrough);
+    gm->weaponIndicators[0]->Click();
+    EXPECT_FALSE(gm->bThrough);
+  });
 
   s.In(w, [&] {
     EXPECT_NE(engine::Resources::LoadSprite("country/kr"), nullptr);

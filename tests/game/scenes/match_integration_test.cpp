@@ -8,8 +8,10 @@
 
 #include "engine/ui/graphic.h"
 #include "game/lobby/game_over_controller.h"
+#include "game/match/pool_manager.h"
 #include "game/network/room_extensions.h"
 #include "game/network/ui_game.h"
+#include "game/scenes/templates.h"
 #include "scene_devices.h"
 
 namespace brontel::testing {
@@ -99,6 +101,16 @@ TEST_F(MatchIntegrationTest, TwoPlayersPlayAMatchToItsEnd) {
       6000))
       << Dump(a) << Dump(b);
   Stick(a, "Fire", {0, 0});
+  // Dozens of shells flew on each device, all from a pool no larger than the shells alive at once
+  // (1.5 s of flight at one shot per 0.15 s), on top of the eight preloaded.
+  for (engine::World* w : {&a, &b}) {
+    s.In(*w, [&] {
+      Pool* shells = PoolManager::Find(w->templates().Prefab(kBulletTemplates[0]));
+      ASSERT_NE(shells, nullptr);
+      EXPECT_GE(shells->totalCount(), 8);
+      EXPECT_LE(shells->totalCount(), 12) << w->name();
+    });
+  }
   EXPECT_TRUE(sawCountdown);
   EXPECT_TRUE(sawDeadOnBoth);
   EXPECT_EQ(Score(a), (std::vector<std::int32_t>{12, 0}));
