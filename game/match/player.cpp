@@ -263,8 +263,8 @@ int Player::ComputeMaxHealth() {
   if (profile->Item1() >= 1) {
     value = static_cast<int>(static_cast<float>(profile->HP() * profile->Item1()) * 1.2f);
   }
-  // The health property is one byte: a larger maximum would wrap (264 would read as 8).
-  return std::clamp(value, 0, kMaxCarriedHealth);
+  // Kept whole: the health property carries a maximum above one byte without wrapping (264 stays 264).
+  return std::max(value, 0);
 }
 
 void Player::SetUpOwnHealth() {

@@ -40,8 +40,6 @@ class Bullet;
 // player properties and is reached through PlayerExtensions over this tank's view.
 class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public net::Observable {
  public:
-  // The one-byte health property carries at most this much; a larger maximum is held at it.
-  static constexpr int kMaxCarriedHealth = 255;
   static constexpr float kScanRadius = 15.0f;
   static constexpr float kScanInterval = 1.0f;
   static constexpr float kFallHeight = -1.0f;

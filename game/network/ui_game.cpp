@@ -20,6 +20,7 @@
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
+#include "game/network/ui_restart_button.h"
 #include "game/profile/user_data.h"
 #include "services/ads/ads_client.h"
 #include "services/ads/interstitial.h"
@@ -179,6 +180,7 @@ void UIGame::Disconnect() {
 
 void UIGame::Restart() {
   engine::GameObject* restart = engine::GameObject::Create("RestartNow");
+  restart->AddComponent<UIRestartButton>();
   engine::Object::DontDestroyOnLoad(restart);
   Leave();
 }

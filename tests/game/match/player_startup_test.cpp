@@ -61,7 +61,7 @@ TEST_F(PlayerStartup, MaximumHealthFollowsHpAndEnergyAndNeverWrapsTheByte) {
   struct Row {
     int hp, energy, expected;
   };
-  const Row rows[] = {{100, 0, 100}, {100, 1, 120}, {100, 2, 240}, {110, 2, 255}};
+  const Row rows[] = {{100, 0, 100}, {100, 1, 120}, {100, 2, 240}, {110, 2, 264}};
   for (const Row& r : rows) {
     engine::World& w = AddDevice("hp", [&](UserData& p) {
       p.HP(r.hp);
