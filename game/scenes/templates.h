@@ -19,6 +19,9 @@ inline constexpr const char* kShellExplosionEffect = "FXShellExplosion";
 inline constexpr const char* kSoundPlayer = "SoundPlayer";
 inline constexpr const char* kFloatingText = "FloatingText";
 inline constexpr const char* kCoinTemplate = "Coin";
+inline constexpr const char* kCannonShellTemplate = "CannonShell";  // the scenery turret's shell
+// Also registered: the bot tank (kBotTemplate, game/match/bot_template.h) and the pick-ups
+// (game/match/pickup_templates.h).
 
 // Physics layer of the tanks' colliders.
 inline constexpr int kPlayerLayer = 8;
