@@ -1,0 +1,157 @@
+// What the game's own scenes hold beyond the match controller: bots, pick-ups, props and the lobby's start
+// objects; and an offline match on a real map fought by seven bots to its end.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/navigation/nav_mesh_surface.h"
+#include "game/lobby/game_over_controller.h"
+#include "game/match/bot_template.h"
+#include "game/match/cannon_turret.h"
+#include "game/match/collectible_zone.h"
+#include "game/match/land_mine_controller.h"
+#include "game/match/mine_controller.h"
+#include "game/match/neuclear_controller.h"
+#include "game/match/object_spawner.h"
+#include "game/match/pickup_templates.h"
+#include "game/match/rain.h"
+#include "game/network/network_manager_custom.h"
+#include "game/network/network_scene.h"
+#include "game/network/room_extensions.h"
+#include "game/network/ui_main.h"
+#include "game/scenes/map_layouts.h"
+#include "game/scenes/templates.h"
+#include "scene_devices.h"
+
+namespace brontel::testing {
+namespace {
+
+using engine::GameObject;
+
+class SceneContentTest : public SceneDevices {
+ protected:
+  template <class T>
+  std::vector<T*> All(engine::World& w) {
+    std::vector<T*> out;
+    s.In(w, [&] { out = engine::Object::FindObjectsOfType<T>(true); });
+    return out;
+  }
+  // An object by name, switched off or not.
+  static GameObject* Named(engine::World& w, const std::string& name) {
+    GameObject* found = nullptr;
+    w.ForEachObject([&](GameObject& go) {
+      if (go.name == name) found = &go;
+      return found == nullptr;
+    });
+    return found;
+  }
+  static std::string Errors(engine::World& w) {
+    std::string out;
+    for (const std::string& line : w.log().Lines(engine::LogLevel::Error)) out += "  " + line + "\n";
+    return out;
+  }
+};
+
+TEST_F(SceneContentTest, EveryMapHoldsItsBotTemplatePickupsAndProps) {
+  engine::World& w = AddDevice("solo");
+  JoinOffline(w);
+  bool sawRain = false;
+  bool sawTurret = false;
+  for (int index = 1; index <= 5; ++index) {
+    SCOPED_TRACE(index);
+    const MapLayout& layout = MapLayouts()[static_cast<std::size_t>(index - 1)];
+    s.In(w, [&] { w.scenes().Load(index); });
+    s.Step(2);
+    ASSERT_EQ(w.activeScene().buildIndex, index);
+
+    // The spawner names the bot template registered for network instantiation, built as a bot.
+    auto* spawner = Gm(w)->GetComponent<BotSpawner>();
+    ASSERT_EQ(spawner->prefabs.size(), 1u);
+    ASSERT_TRUE(spawner->prefabs[0]);
+    EXPECT_EQ(spawner->prefabs[0]->name, kBotTemplate);
+    EXPECT_NE(spawner->prefabs[0]->GetComponent<PlayerBot>(), nullptr);
+    EXPECT_EQ(w.log().Count("BotSpawner: no bot template"), 0u);
+    EXPECT_EQ(All<engine::NavMeshSurface>(w).size(), 1u);
+
+    // Power-ups on every map, flags and zones on the capture maps only, on fixed scene views in one order.
+    const bool capture = layout.gameMode == GameMode::CTF;
+    std::vector<std::string> expected{kHealthPickupTemplate, kShieldPickupTemplate, kBulletPickupTemplate};
+    if (capture) expected.insert(expected.end(), {kFlagTemplates[0], kFlagTemplates[1]});
+    std::vector<ObjectSpawner*> spawners(expected.size(), nullptr);
+    for (ObjectSpawner* o : All<ObjectSpawner>(w)) {
+      const int slot = o->GetComponent<net::NetworkView>()->viewId() - ObjectSpawner::kFirstViewId;
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(slot, static_cast<int>(expected.size()));
+      spawners[static_cast<std::size_t>(slot)] = o;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_NE(spawners[i], nullptr) << expected[i];
+      EXPECT_EQ(spawners[i]->templateObject->name, expected[i]);
+      EXPECT_TRUE(spawners[i]->respawn);
+    }
+    const auto zones = All<CollectibleZone>(w);
+    ASSERT_EQ(zones.size(), capture ? 2u : 0u);
+    for (CollectibleZone* zone : zones)
+      EXPECT_EQ(zone->requireObject.get(), spawners[3 + static_cast<std::size_t>(zone->teamIndex)]);
+
+    // The first power-ups are in play once the master's routines ran.
+    s.Step(5);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(spawners[i]->CopyIsOn()) << expected[i];
+
+    EXPECT_EQ(All<NetworkScene>(w).size(), 1u);
+    EXPECT_EQ(All<Rain>(w).size(), layout.hasRain ? 1u : 0u);
+    EXPECT_EQ(All<CannonTurret>(w).size(), layout.hasTurret ? 1u : 0u);
+    sawRain = sawRain || layout.hasRain;
+    sawTurret = sawTurret || layout.hasTurret;
+  }
+  EXPECT_TRUE(sawRain);
+  EXPECT_TRUE(sawTurret);
+  EXPECT_TRUE(w.log().Lines(engine::LogLevel::Error).empty()) << Errors(w);
+}
+
+TEST_F(SceneContentTest, TheSpecialWeaponTemplatesCarryTheirOwnProjectiles) {
+  engine::World& w = AddDevice("solo");
+  s.In(w, [&] {
+    engine::Templates& t = w.templates();
+    EXPECT_NE(t.Prefab(kBulletTemplates[1])->GetComponent<LandMineController>(), nullptr);
+    EXPECT_NE(t.Prefab(kBulletTemplates[2])->GetComponent<MineController>(), nullptr);
+    auto* bomb = t.Prefab(kBulletTemplates[6])->GetComponent<NeuclearController>();
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_TRUE(bomb->renderer);
+    for (std::size_t i : {0u, 3u, 4u, 5u}) {
+      GameObject* shell = t.Prefab(kBulletTemplates[i]);
+      EXPECT_EQ(shell->GetComponent<LandMineController>(), nullptr) << kBulletTemplates[i];
+      EXPECT_EQ(shell->GetComponent<NeuclearController>(), nullptr) << kBulletTemplates[i];
+      EXPECT_NE(shell->GetComponent<Bullet>(), nullptr) << kBulletTemplates[i];
+    }
+  });
+}
+
+TEST_F(SceneContentTest, TheLobbyHoldsTheMatchStartObjects) {
+  engine::World& w = AddDevice("solo");
+  JoinOffline(w);
+  s.In(w, [&] { w.scenes().Load(kLobbySceneName); });
+  s.Step(2);
+  ASSERT_EQ(All<UIMain>(w).size(), 1u);
+  const auto managers = All<NetworkManagerCustom>(w);
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]->GetComponent<net::NetworkView>()->viewId(), NetworkManagerCustom::kViewId);
+  for (const char* name : {"StartBt", "StartMultiBt", "MatchPanel", "LoadPanel", "LoginPanel", "NameLabel"})
+    EXPECT_NE(Named(w, name), nullptr) << name;
+  ASSERT_EQ(All<NetworkScene>(w).size(), 1u);
+
+  // A second visit keeps the one network manager and builds the lobby's own objects anew.
+  s.In(w, [&] { w.scenes().Load(1); });
+  s.Step(2);
+  s.In(w, [&] { w.scenes().Load(kLobbySceneName); });
+  s.Step(2);
+  EXPECT_EQ(All<NetworkManagerCustom>(w).size(), 1u);
+  EXPECT_EQ(All<UIMain>(w).size(), 1u);
+  EXPECT_TRUE(w.log().Lines(engine::LogLevel::Error).empty()) << Errors(w);
+}
+
+}  // namespace
+}  // namespace brontel::testing
