@@ -155,3 +155,83 @@ TEST_F(SceneContentTest, TheLobbyHoldsTheMatchStartObjects) {
 
 }  // namespace
 }  // namespace brontel::testing
+
+namespace brontel::testing {
+namespace {
+
+// One offline match on a real map, the player's tank idle at its spawn while its three allies and the four
+// enemy bots fight it out.
+struct OfflineOutcome {
+  bool ended = false;
+  int frames = 0;
+  std::vector<std::int32_t> score;
+  bool won = false;
+  bool lost = false;
+  std::size_t settlements = 0;
+  std::size_t bots = 0;
+  std::string errors;
+};
+
+class OfflineBotMatchTest : public SceneDevices, public ::testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kMaxFrames = 60000;
+
+  OfflineOutcome Play(std::uint64_t seed, int map) {
+    OfflineOutcome out;
+    engine::World& w = AddDevice("solo" + std::to_string(seed),
+                                 [seed](UserData&) { engine::World::Current().random().Seed(seed); });
+    JoinOffline(w);
+    s.In(w, [&] { w.scenes().Load(map); });
+    s.Step(2);
+    out.bots = Bots(w).size();
+    for (; out.frames < kMaxFrames; ++out.frames) {
+      GameManager* gm = Gm(w);
+      if (gm != nullptr && (gm->winWindow->activeSelf() || gm->loseWindow->activeSelf())) break;
+      s.Step();
+    }
+    GameManager* gm = Gm(w);
+    out.ended = out.frames < kMaxFrames;
+    out.won = gm->winWindow->activeSelf();
+    out.lost = gm->loseWindow->activeSelf();
+    s.In(w, [&] {
+      if (auto value = RoomExtensions::GetScore(C(w).currentRoom())) out.score = *value;
+    });
+    // The result stays one: more frames bring no second window and no second settlement.
+    s.Step(300);
+    out.won = out.won && gm->winWindow->activeSelf() && !gm->loseWindow->activeSelf();
+    out.lost = out.lost && gm->loseWindow->activeSelf() && !gm->winWindow->activeSelf();
+    out.settlements = w.log().Count("UserData.GetInstance().GameCoin:");
+    for (const std::string& line : w.log().Lines(engine::LogLevel::Error)) out.errors += "  " + line + "\n";
+    s.RemoveWorld(w);
+    return out;
+  }
+};
+
+TEST_P(OfflineBotMatchTest, SevenBotsFightAnOfflineMatchToItsEnd) {
+  const int map = GetParam();
+  const OfflineOutcome first = Play(7, map);
+  EXPECT_EQ(first.bots, 7u);
+  ASSERT_TRUE(first.ended) << "score " << (first.score.empty() ? -1 : first.score[0]) << ":"
+                           << (first.score.empty() ? -1 : first.score[1]) << "\n"
+                           << first.errors;
+  ASSERT_EQ(first.score.size(), 2u);
+  EXPECT_TRUE(first.score[0] >= 12 || first.score[1] >= 12);
+  EXPECT_NE(first.won, first.lost);
+  EXPECT_EQ(first.won, first.score[0] >= 12);
+  EXPECT_EQ(first.settlements, 1u);
+  EXPECT_TRUE(first.errors.empty()) << first.errors;
+}
+
+TEST_F(OfflineBotMatchTest, TheSameSeedPlaysTheSameMatch) {
+  const OfflineOutcome first = Play(11, 4);
+  const OfflineOutcome again = Play(11, 4);
+  ASSERT_TRUE(first.ended);
+  EXPECT_EQ(again.frames, first.frames);
+  EXPECT_EQ(again.score, first.score);
+  EXPECT_EQ(again.won, first.won);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, OfflineBotMatchTest, ::testing::Values(1, 2, 3, 4, 5));
+
+}  // namespace
+}  // namespace brontel::testing
