@@ -260,6 +260,22 @@ TEST_F(Flags, OwnTeamLeavesItAtHomeAnEnemyCarriesItAndACaptureScoresTen) {
   EXPECT_EQ(Score(*a), (std::vector<std::int32_t>{0, 10}));
 }
 
+TEST_F(Flags, NoCaptureWhileTheZoneTeamsOwnFlagIsAway) {
+  // a's tank (team 0) takes team 1's flag away from home.
+  Drive(*a, tankA, kFlagAt[1]);
+  ASSERT_TRUE(s.StepUntil([&] {
+    ObjectSpawner* sp = Spawner(*a, "FlagSpawner1");
+    return sp->obj && sp->obj->GetComponent<Collectible>()->carrierId == ViewOf(tankA)->viewId();
+  }));
+  Drive(*a, tankA, kAway);
+  PickUpWithB();
+  Drive(*b, tankB, kZoneAt[1], a);
+  s.Step(20);
+  EXPECT_EQ(Score(*a), (std::vector<std::int32_t>{0, 0}));
+  EXPECT_TRUE(CarriedByB(*a));
+  EXPECT_TRUE(CarriedByB(*b));
+}
+
 TEST_F(Flags, ADroppedFlagLiesWhereItFellUntilItsTeamTouchesItOrItsTimeIsUp) {
   PickUpWithB();
   const Vector3 fell{0.0f, 0.0f, -30.0f};
