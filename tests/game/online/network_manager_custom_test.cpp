@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/settings.h"
 #include "game/match/collectible.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/network_mode.h"
@@ -88,6 +89,27 @@ TEST_F(NetworkManagerTest, OfflineStartLoadsAMapWithoutTrafficAndPublishesTheOff
   EXPECT_LT(log.IndexOf("player" + std::to_string(me) + ":conntryCode"),
             log.IndexOf("player" + std::to_string(me) + ":team"));
   EXPECT_EQ(a.log().Count("LoadLevel..."), 0u);
+}
+
+TEST_F(NetworkManagerTest, OnlineGoesToTheSettingsFilesRoomServerAndLanToTheStoredAddressOnPort5055) {
+  engine::World& online = AddDevice({"alpha", 1, "KR"}, [](engine::World& w) {
+    auto settings =
+        engine::Settings::FromJsonText(R"({"roomServer": {"host": "10.9.8.7", "port": 6123}})", nullptr);
+    w.Set(std::make_unique<engine::Settings>(*settings));
+  });
+  engine::World& lan = AddDevice(
+      {"bravo", 1, "KR"}, [](engine::World& w) { w.prefs().SetString("VX_serverAddress", "192.168.4.2"); });
+  Start(online, NetworkMode::Online);
+  s.Step();
+  Start(lan, NetworkMode::LAN);
+  ASSERT_TRUE(s.StepUntil([&] { return C(online).inRoom() && C(lan).inRoom(); }));
+  ASSERT_EQ(addresses.size(), 2u);
+  EXPECT_EQ(addresses[0], (std::pair<std::string, std::uint16_t>{"10.9.8.7", 6123}));
+  EXPECT_EQ(addresses[1], (std::pair<std::string, std::uint16_t>{"192.168.4.2", 5055}));
+  EXPECT_EQ(online.log().Count("StartMatch ConnectUsingSettings"), 1u);
+  EXPECT_EQ(lan.log().Count("StartMatch ConnectUsingSettings"), 0u);
+  // Both ask for game version "1.0", so they meet in one room.
+  EXPECT_EQ(C(lan).currentRoom()->name(), C(online).currentRoom()->name());
 }
 
 TEST_F(NetworkManagerTest, AStartWhileConnectedIsRefusedAndNothingFollows) {

@@ -92,17 +92,22 @@ class OnlineWorlds : public ::testing::Test {
   TempDir dir;
   std::shared_ptr<SwitchableTransport> backendService;
   std::int64_t clockMs = 1'700'000'000'000;
-  int connects = 0;  // links the devices' clients asked for
+  int connects = 0;                                              // links the devices' clients asked for
+  std::vector<std::pair<std::string, std::uint16_t>> addresses;  // where they asked to go
 
   // A device in the lobby, its profile written into its preferences before anything reads them.
-  engine::World& AddDevice(const DeviceProfile& profile) {
+  // `before` runs in the device's scope before the lobby is built (settings, preferences).
+  engine::World& AddDevice(const DeviceProfile& profile,
+                           const std::function<void(engine::World&)>& before = {}) {
     engine::World& w = s.AddWorld(profile.name, [&](engine::World& world) {
+      if (before) before(world);
       engine::Prefs& prefs = world.prefs();
       if (profile.presetName) prefs.SetString("PlayerName", profile.name);
       prefs.SetInt("Level", profile.level);
       prefs.SetString("CountryCode", profile.country);
-      net::NetworkClient::Of(world).SetConnector([this](const std::string&, std::uint16_t) {
+      net::NetworkClient::Of(world).SetConnector([this](const std::string& address, std::uint16_t port) {
         ++connects;
+        addresses.emplace_back(address, port);
         return s.hub().Connect();
       });
       engine::GameObject* profileObject = world.CreateGameObject("UserData");
