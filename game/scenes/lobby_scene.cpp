@@ -6,6 +6,7 @@
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
 #include "game/scenes/persistent_objects.h"
+#include "game/scenes/scenery.h"
 
 namespace brontel {
 
@@ -21,7 +22,8 @@ void BuildLobbyScene(engine::World& world) {
 void BuildLobby(engine::World& world) {
   BuildLobbyScene(world);
   engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
-  BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
+  const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
+  if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
   engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 

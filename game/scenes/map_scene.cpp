@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "game/match/boom.h"
 #include "game/match/bot_spawner.h"
 #include "game/match/bot_template.h"
 #include "game/match/cannon_turret.h"
@@ -21,6 +22,7 @@
 #include "game/network/network_scene.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scene_assets.h"
+#include "game/scenes/scenery.h"
 #include "game/scenes/templates.h"
 #include "services/net/network_view.h"
 
@@ -133,6 +135,10 @@ void BuildTurret(const MapLayout& layout, engine::World& world) {
   cannon->m_AudioSource = base->AddComponent<engine::AudioSource>();
   cannon->soundFire = assets::Clip("CannonFire");
   cannon->tankDead = assets::Clip("Explosion");
+  // A muzzle blast on demand, for an animation event of the prop.
+  auto* boom = base->AddComponent<Boom>();
+  boom->boomObject = world.templates().Prefab(kShellExplosionEffect);
+  boom->boomDummy = &gunEnd->transform();
   if (GameObject* shell = world.templates().Prefab(kCannonShellTemplate))
     cannon->shell = shell->GetComponent<engine::Rigidbody>();
 }
@@ -211,6 +217,7 @@ void BuildMapScene(engine::World& world, const MapLayout& layout) {
   BuildPickups(layout);
   if (layout.hasRain) BuildRain(layout);
   if (layout.hasTurret) BuildTurret(layout, world);
+  BuildScenery(world, layout);
   // The scene's own view holder (fixed id 9999).
   GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 

@@ -16,13 +16,16 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/slider.h"
+#include "game/match/auto_rotate.h"
 #include "game/match/bot_template.h"
 #include "game/match/bullet.h"
+#include "game/match/destroy_self.h"
 #include "game/match/floating_text.h"
 #include "game/match/land_mine_controller.h"
 #include "game/match/mine_controller.h"
 #include "game/match/neuclear_controller.h"
 #include "game/match/orbit_camera.h"
+#include "game/match/particle_color.h"
 #include "game/match/pickup_templates.h"
 #include "game/match/player.h"
 #include "game/match/player_bot.h"
@@ -30,8 +33,8 @@
 #include "game/match/shell.h"
 #include "game/match/shield_pack.h"
 #include "game/match/ui_billboard.h"
-#include "game/scenes/expire_after.h"
 #include "game/scenes/scene_assets.h"
+#include "game/scenes/scenery.h"
 #include "services/net/network_view.h"
 #include "services/net/transform_sync.h"
 
@@ -60,12 +63,16 @@ engine::MeshRenderer* Mesh(GameObject& object, const std::string& material,
 // A pooled one-shot particle effect whose systems last `seconds`.
 GameObject* Effect(Transform* parent, const char* name, float seconds) {
   GameObject* root = GameObject::Create(name, parent);
+  // The tank explosion takes its team's colour (the bots' respawn tints it).
+  ParticleColor* tint =
+      std::string(name) == kTankExplosionEffect ? root->AddComponent<ParticleColor>() : nullptr;
   for (const char* part : {"Flash", "Smoke"}) {
     GameObject* system = Child(*root, part);
     auto* ps = system->AddComponent<engine::ParticleSystem>();
     ps->main.loop = false;
     ps->main.duration = std::string(part) == "Smoke" ? seconds : seconds / 2;
     ps->main.startLifetime = 0.2f;
+    if (tint != nullptr) tint->particles.emplace_back(ps);
   }
   root->AddComponent<PoolParticle>();
   return root;
@@ -254,7 +261,8 @@ void RegisterGameTemplates(engine::World& world) {
   templates.Add(kCoinTemplate, [](Transform* p) {
     GameObject* root = GameObject::Create(kCoinTemplate, p);
     Mesh(*root, "CoinMat", engine::Color::yellow());
-    root->AddComponent<ExpireAfter>()->seconds = 2.0f;
+    root->AddComponent<AutoRotate>()->speed = Vector3(0, 360, 0);
+    root->AddComponent<DestroySelf>()->destroyTime = 2.0f;
     return root;
   });
   templates.Add(kCannonShellTemplate, [](Transform* p) {
@@ -282,6 +290,7 @@ void RegisterGameTemplates(engine::World& world) {
   templates.Add(kTankTemplate, [&world](Transform* p) { return Tank(p, world, kTankTemplate, false); });
   templates.Add(kBotTemplate, [&world](Transform* p) { return Tank(p, world, kBotTemplate, true); });
   RegisterPickupTemplates(world);
+  RegisterSceneryTemplates(world);
 }
 
 }  // namespace brontel

@@ -16,13 +16,16 @@
 #include "game/match/mine_controller.h"
 #include "game/match/neuclear_controller.h"
 #include "game/match/object_spawner.h"
+#include "game/match/particle_color.h"
 #include "game/match/pickup_templates.h"
+#include "game/match/point_anim.h"
 #include "game/match/rain.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/network_scene.h"
 #include "game/network/room_extensions.h"
 #include "game/network/ui_main.h"
 #include "game/scenes/map_layouts.h"
+#include "game/scenes/scenery.h"
 #include "game/scenes/templates.h"
 #include "scene_devices.h"
 
@@ -47,6 +50,15 @@ class SceneContentTest : public SceneDevices {
       return found == nullptr;
     });
     return found;
+  }
+  // Root objects of the active scene whose name starts with `prefix` (copies carry the template's name).
+  int CountNamed(engine::World& w, const std::string& prefix) {
+    int n = 0;
+    w.ForEachObject([&](GameObject& go) {
+      n += go.name.starts_with(prefix) && go.transform().parent() == nullptr ? 1 : 0;
+      return true;
+    });
+    return n;
   }
   static std::string Errors(engine::World& w) {
     std::string out;
@@ -104,6 +116,10 @@ TEST_F(SceneContentTest, EveryMapHoldsItsBotTemplatePickupsAndProps) {
     EXPECT_EQ(All<NetworkScene>(w).size(), 1u);
     EXPECT_EQ(All<Rain>(w).size(), layout.hasRain ? 1u : 0u);
     EXPECT_EQ(All<CannonTurret>(w).size(), layout.hasTurret ? 1u : 0u);
+    // Scenery outside the walls: four building points and six tree points, clouds with the turret.
+    EXPECT_EQ(CountNamed(w, "Building"), 4);
+    EXPECT_EQ(CountNamed(w, "Tree"), 6);
+    EXPECT_EQ(CountNamed(w, "Cloud") - 1, layout.hasTurret ? 2 : -1);  // less the parts' own root
     sawRain = sawRain || layout.hasRain;
     sawTurret = sawTurret || layout.hasTurret;
   }
@@ -118,6 +134,9 @@ TEST_F(SceneContentTest, TheSpecialWeaponTemplatesCarryTheirOwnProjectiles) {
     engine::Templates& t = w.templates();
     EXPECT_NE(t.Prefab(kBulletTemplates[1])->GetComponent<LandMineController>(), nullptr);
     EXPECT_NE(t.Prefab(kBulletTemplates[2])->GetComponent<MineController>(), nullptr);
+    auto* tint = t.Prefab(kTankExplosionEffect)->GetComponent<ParticleColor>();
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->particles.size(), 2u);
     auto* bomb = t.Prefab(kBulletTemplates[6])->GetComponent<NeuclearController>();
     ASSERT_NE(bomb, nullptr);
     EXPECT_TRUE(bomb->renderer);
@@ -142,6 +161,10 @@ TEST_F(SceneContentTest, TheLobbyHoldsTheMatchStartObjects) {
   for (const char* name : {"StartBt", "StartMultiBt", "MatchPanel", "LoadPanel", "LoginPanel", "NameLabel"})
     EXPECT_NE(Named(w, name), nullptr) << name;
   ASSERT_EQ(All<NetworkScene>(w).size(), 1u);
+  const auto dots = All<PointAnim>(w);
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_EQ(dots[0]->transform().parent(), &Named(w, "LoadPanel")->transform());
+  EXPECT_EQ(dots[0]->sprites.size(), 3u);
 
   // A second visit keeps the one network manager and builds the lobby's own objects anew.
   s.In(w, [&] { w.scenes().Load(1); });
