@@ -258,3 +258,47 @@ INSTANTIATE_TEST_SUITE_P(Maps, OfflineBotMatchTest, ::testing::Values(1, 2, 3, 4
 
 }  // namespace
 }  // namespace brontel::testing
+
+namespace brontel::testing {
+namespace {
+
+class OnlineBotsTest : public SceneDevices {
+ protected:
+  static std::string Errors(engine::World& w) {
+    std::string out;
+    for (const std::string& line : w.log().Lines(engine::LogLevel::Error)) out += "  " + line + "\n";
+    return out;
+  }
+};
+
+TEST_F(OnlineBotsTest, EachDeviceBringsThreeBotsThatEveryDeviceSees) {
+  engine::World& a = AddDevice("alice");
+  engine::World& b = AddDevice("bob");
+  JoinOnline(a, b);
+  s.In(a, [&] { C(a).LoadLevel(2); });
+  ASSERT_TRUE(s.StepUntil([&] { return Bots(a).size() == 6 && Bots(b).size() == 6; }, 1000));
+  ASSERT_TRUE(s.StepUntil([&] { return Gm(a)->gameStart && Gm(b)->gameStart; }));
+  s.Step(20);
+  for (engine::World* w : {&a, &b}) {
+    SCOPED_TRACE(w->name());
+    EXPECT_EQ(Tanks(*w).size(), 2u);
+    // Three bots per side, each side's owned by its own device, at their own slots.
+    int mine = 0;
+    std::vector<int> perTeam(2, 0);
+    for (PlayerBot* bot : Bots(*w)) {
+      const int team = Team(*w, bot);
+      ASSERT_TRUE(team == 0 || team == 1);
+      ++perTeam[static_cast<std::size_t>(team)];
+      if (bot->GetView()->isMine()) {
+        ++mine;
+        EXPECT_EQ(team, w == &a ? 0 : 1);
+      }
+    }
+    EXPECT_EQ(mine, 3);
+    EXPECT_EQ(perTeam, (std::vector<int>{3, 3}));
+    EXPECT_TRUE(w->log().Lines(engine::LogLevel::Error).empty()) << Errors(*w);
+  }
+}
+
+}  // namespace
+}  // namespace brontel::testing
