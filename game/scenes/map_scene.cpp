@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -99,6 +100,8 @@ void BuildPickups(const MapLayout& layout) {
 // A rain volume over the whole map: the first tank inside starts the rain sound.
 void BuildRain(const MapLayout& layout) {
   GameObject* rain = GameObject::Create("Rain");
+  // Line casts (the bots' sight, the aiming line) pass through the volume.
+  rain->layer = engine::LayerMask::kIgnoreRaycast;
   rain->transform().SetPosition(Vector3(0, 1.5f, 0));
   auto* volume = rain->AddComponent<engine::BoxCollider>();
   volume->isTrigger = true;

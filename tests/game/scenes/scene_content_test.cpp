@@ -114,7 +114,9 @@ TEST_F(SceneContentTest, EveryMapHoldsItsBotTemplatePickupsAndProps) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(spawners[i]->CopyIsOn()) << expected[i];
 
     EXPECT_EQ(All<NetworkScene>(w).size(), 1u);
-    EXPECT_EQ(All<Rain>(w).size(), layout.hasRain ? 1u : 0u);
+    const auto rain = All<Rain>(w);
+    ASSERT_EQ(rain.size(), layout.hasRain ? 1u : 0u);
+    EXPECT_TRUE(!layout.hasRain || rain[0]->flag);  // the tanks inside started the rain
     EXPECT_EQ(All<CannonTurret>(w).size(), layout.hasTurret ? 1u : 0u);
     // Scenery outside the walls: four building points and six tree points, clouds with the turret.
     EXPECT_EQ(CountNamed(w, "Building"), 4);
