@@ -174,7 +174,7 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   GameObject* turret = Child(*root, "Turret", Vector3(0, 1.2f, 0));
   Mesh(*turret, "TurretMat");
   player->turret = &turret->transform();
-  player->shotPos = &Child(*turret, "Muzzle", Vector3(0, 0.3f, 2.0f))->transform();
+  player->shotPos = &Child(*turret, "Muzzle", Vector3(0, 0.3f, 2.4f))->transform();
 
   GameObject* hud = Child(*root, "Overhead", Vector3(0, 3.0f, 0));
   hud->AddComponent<UIBillboard>();
@@ -197,13 +197,15 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   for (int i = 0; i < 4; ++i)
     player->gradeSmallIcons.push_back(assets::Texture("grade_small_" + std::to_string(i)));
 
-  GameObject* shield = Child(*root, "ShieldPack");
+  // Centred on the hull and just round it: a shell leaving the muzzle starts outside the bubble, so only
+  // projectiles coming in count against it.
+  GameObject* shield = Child(*root, "ShieldPack", Vector3(0, 0.6f, 0));
   Mesh(*shield, "ShieldMat", engine::Color{0.4f, 0.7f, 1.0f, 0.5f});
   if (!bot) {
     // The bubble counts the projectiles that reach it; it is shown only while the player holds a shield.
     auto* bubble = shield->AddComponent<engine::SphereCollider>();
     bubble->isTrigger = true;
-    bubble->radius = 2.2f;
+    bubble->radius = 1.9f;
     shield->AddComponent<ShieldPack>()->player = root;
     shield->SetActive(false);
   }

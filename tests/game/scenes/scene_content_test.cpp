@@ -19,7 +19,9 @@
 #include "game/match/particle_color.h"
 #include "game/match/pickup_templates.h"
 #include "game/match/point_anim.h"
+#include "game/match/pool_manager.h"
 #include "game/match/rain.h"
+#include "game/match/shield_pack.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/network_scene.h"
 #include "game/network/room_extensions.h"
@@ -149,6 +151,28 @@ TEST_F(SceneContentTest, TheSpecialWeaponTemplatesCarryTheirOwnProjectiles) {
       EXPECT_NE(shell->GetComponent<Bullet>(), nullptr) << kBulletTemplates[i];
     }
   });
+}
+
+TEST_F(SceneContentTest, TheTanksOwnShellsLeaveTheShieldBubbleUncounted) {
+  withBots = false;
+  engine::World& w = AddDevice("solo", [](UserData& p) { p.Item0(1); });
+  JoinOffline(w);
+  s.In(w, [&] { w.scenes().Load(1); });
+  ASSERT_TRUE(s.StepUntil([&] { return !Tanks(w).empty() && Gm(w)->gameStart; }));
+  Player* tank = Tanks(w)[0];
+  ASSERT_TRUE(tank->shieldPack->activeSelf());
+  Stick(w, "Fire", {1, 0});
+  s.Step(100);
+  Stick(w, "Fire", {0, 0});
+  int fired = 0;
+  s.In(w, [&] {
+    if (Pool* shells = PoolManager::Find(w.templates().Prefab(kBulletTemplates[0])))
+      fired = shells->totalCount();
+  });
+  EXPECT_GT(fired, 8) << "beyond the preloaded shells";
+  EXPECT_EQ(tank->shieldPack->GetComponent<ShieldPack>()->cnt, 0);
+  EXPECT_TRUE(tank->shieldPack->activeSelf());
+  EXPECT_EQ(Profile(w)->Item0(), 1);
 }
 
 TEST_F(SceneContentTest, TheLobbyHoldsTheMatchStartObjects) {
