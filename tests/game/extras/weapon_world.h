@@ -24,6 +24,15 @@ namespace brontel::testing {
 
 // An offline device in its own room with a match controller, a profile, pools, an audio manager and tanks
 // that keep their own team and health (bots, so each tank's health is its own).
+// Runs after the bot's own first frame (components start in the order they were added).
+struct StartHealth : engine::Component {
+  engine::Ref<PlayerBot> bot;
+  int health = 0;
+  void OnFirstFrame() override {
+    if (bot) bot->health = health;
+  }
+};
+
 class WeaponWorld : public ExtrasWorld {
  protected:
   static constexpr const char* kBoomFx = "FXBoom";
@@ -71,6 +80,11 @@ class WeaponWorld : public ExtrasWorld {
     bot->myName = name;
     bot->teamIndex = team;
     bot->health = health;
+    bot->maxHealth = health;
+    // A bot resets its health at its first frame; the fixture's tanks start with the health asked for.
+    auto* start = go->AddComponent<StartHealth>();
+    start->bot = bot;
+    start->health = health;
     return bot;
   }
 
