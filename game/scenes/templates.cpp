@@ -90,6 +90,8 @@ struct ShellKind {
   float explosionRange;
 };
 
+constexpr int kBotShellTemplateDamage = 10;
+
 // The shells by shot kind; the handler of each shot call gives its own launch speed, this is the template's.
 constexpr std::array<ShellKind, 7> kShellKinds{{
     {"Shell", Weapon::Plain, 15.0f, 3, 0, 1.0f},
@@ -235,6 +237,9 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   player->hitPointFX = templates.Prefab(kHitEffect);
   player->floatingText = templates.Prefab(kFloatingText);
   for (const char* shell : kBulletTemplates) player->bullets.emplace_back(templates.Prefab(shell));
+  // The bots fire shells of their own: a pooled shell keeps its last damage and team, so sharing the players'
+  // template would hand a player's next shot a bot's damage.
+  if (bot) player->bullets[0] = templates.Prefab(kBotShellTemplate);
   return root;
 }
 
@@ -287,6 +292,13 @@ void RegisterGameTemplates(engine::World& world) {
     return root;
   });
   for (const ShellKind& kind : kShellKinds) {
+    if (kind.weapon == Weapon::Plain && std::string(kind.name) == kBulletTemplates[0]) {
+      ShellKind botShell = kind;
+      botShell.name = kBotShellTemplate;
+      botShell.damage = kBotShellTemplateDamage;
+      templates.Add(kBotShellTemplate,
+                    [&world, botShell](Transform* p) { return ShellTemplate(p, botShell, world); });
+    }
     templates.Add(kind.name, [&world, kind](Transform* p) { return ShellTemplate(p, kind, world); });
   }
   templates.Add(kTankTemplate, [&world](Transform* p) { return Tank(p, world, kTankTemplate, false); });

@@ -11,6 +11,7 @@ inline constexpr const char* kTankTemplate = "PlayerTank";  // the entry of Game
 // Shot kinds 0..6, as Player::bullets holds them.
 inline constexpr std::array<const char*, 7> kBulletTemplates{
     "Shell", "LandMine", "Grenade", "ThroughShell", "GuidedShell", "TripleGuidedShell", "NuclearBomb"};
+inline constexpr const char* kBotShellTemplate = "BotShell";  // entry 0 of the bot tank's shots
 inline constexpr const char* kShotEffect = "FXShot";
 inline constexpr const char* kNuclearShotEffect = "FXNuclearShot";
 inline constexpr const char* kTankExplosionEffect = "FXPlayerExplosion";

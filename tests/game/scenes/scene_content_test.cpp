@@ -138,6 +138,13 @@ TEST_F(SceneContentTest, TheSpecialWeaponTemplatesCarryTheirOwnProjectiles) {
     engine::Templates& t = w.templates();
     EXPECT_NE(t.Prefab(kBulletTemplates[1])->GetComponent<LandMineController>(), nullptr);
     EXPECT_NE(t.Prefab(kBulletTemplates[2])->GetComponent<MineController>(), nullptr);
+    // The bots' plain shell is their own; every other kind is shared with the player's tank.
+    auto* bot = t.Prefab(kBotTemplate)->GetComponent<PlayerBot>();
+    auto* player = t.Prefab(kTankTemplate)->GetComponent<Player>();
+    ASSERT_EQ(bot->bullets.size(), 7u);
+    EXPECT_EQ(bot->bullets[0].get(), t.Prefab(kBotShellTemplate));
+    EXPECT_NE(bot->bullets[0].get(), player->bullets[0].get());
+    for (std::size_t i = 1; i < 7; ++i) EXPECT_EQ(bot->bullets[i].get(), player->bullets[i].get());
     auto* tint = t.Prefab(kTankExplosionEffect)->GetComponent<ParticleColor>();
     ASSERT_NE(tint, nullptr);
     EXPECT_EQ(tint->particles.size(), 2u);
