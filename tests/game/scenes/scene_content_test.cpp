@@ -335,3 +335,42 @@ TEST_F(OnlineBotsTest, EachDeviceBringsThreeBotsThatEveryDeviceSees) {
 
 }  // namespace
 }  // namespace brontel::testing
+
+namespace brontel::testing {
+namespace {
+
+class OnlineBotMatchTest : public OnlineBotsTest {};
+
+TEST_F(OnlineBotMatchTest, TwoPlayersWithTheirBotsPlayToOneResultOnBothDevices) {
+  engine::World& a = AddDevice("alice", [](UserData&) { engine::World::Current().random().Seed(3); });
+  engine::World& b = AddDevice("bob", [](UserData&) { engine::World::Current().random().Seed(4); });
+  JoinOnline(a, b);
+  s.In(a, [&] { C(a).LoadLevel(4); });
+  ASSERT_TRUE(s.StepUntil([&] { return Bots(a).size() == 6 && Bots(b).size() == 6; }, 1000));
+  auto shown = [&](engine::World& w) {
+    GameManager* gm = Gm(w);
+    return gm != nullptr && (gm->winWindow->activeSelf() || gm->loseWindow->activeSelf());
+  };
+  const bool ended = s.StepUntil([&] { return shown(a) && shown(b); }, 30000);
+  std::vector<std::int32_t> score;
+  s.In(a, [&] {
+    if (auto value = RoomExtensions::GetScore(C(a).currentRoom())) score = *value;
+  });
+  ASSERT_TRUE(ended) << score.size() << " " << (score.empty() ? 0 : score[0]) << ":"
+                     << (score.empty() ? 0 : score[1]) << Errors(a) << Errors(b);
+  s.Step(300);
+  ASSERT_EQ(score.size(), 2u);
+  EXPECT_TRUE(score[0] >= 12 || score[1] >= 12);
+  // Opposite windows: alice's side is team 0.
+  EXPECT_EQ(Gm(a)->winWindow->activeSelf(), score[0] >= 12);
+  EXPECT_EQ(Gm(b)->winWindow->activeSelf(), score[1] >= 12);
+  EXPECT_NE(Gm(a)->winWindow->activeSelf(), Gm(a)->loseWindow->activeSelf());
+  EXPECT_NE(Gm(b)->winWindow->activeSelf(), Gm(b)->loseWindow->activeSelf());
+  for (engine::World* w : {&a, &b}) {
+    EXPECT_EQ(w->log().Count("UserData.GetInstance().GameCoin:"), 1u) << w->name();
+    EXPECT_TRUE(w->log().Lines(engine::LogLevel::Error).empty()) << Errors(*w);
+  }
+}
+
+}  // namespace
+}  // namespace brontel::testing
