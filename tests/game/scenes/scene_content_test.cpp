@@ -225,6 +225,7 @@ struct OfflineOutcome {
   bool lost = false;
   std::size_t settlements = 0;
   std::size_t bots = 0;
+  int tintedExplosions = 0;
   std::string errors;
 };
 
@@ -257,6 +258,13 @@ class OfflineBotMatchTest : public SceneDevices, public ::testing::WithParamInte
     out.won = out.won && gm->winWindow->activeSelf() && !gm->loseWindow->activeSelf();
     out.lost = out.lost && gm->loseWindow->activeSelf() && !gm->winWindow->activeSelf();
     out.settlements = w.log().Count("UserData.GetInstance().GameCoin:");
+    const engine::Color white = engine::Color::white();
+    s.In(w, [&] {
+      for (ParticleColor* tint : engine::Object::FindObjectsOfType<ParticleColor>(true)) {
+        const engine::Color c = tint->particles.at(0)->main.startColor;
+        if (c.r != white.r || c.g != white.g || c.b != white.b) ++out.tintedExplosions;
+      }
+    });
     for (const std::string& line : w.log().Lines(engine::LogLevel::Error)) out.errors += "  " + line + "\n";
     s.RemoveWorld(w);
     return out;
@@ -275,6 +283,7 @@ TEST_P(OfflineBotMatchTest, SevenBotsFightAnOfflineMatchToItsEnd) {
   EXPECT_NE(first.won, first.lost);
   EXPECT_EQ(first.won, first.score[0] >= 12);
   EXPECT_EQ(first.settlements, 1u);
+  EXPECT_GT(first.tintedExplosions, 0) << "a dead bot's explosion shows its team colour";
   EXPECT_TRUE(first.errors.empty()) << first.errors;
 }
 
