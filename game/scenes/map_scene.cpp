@@ -199,11 +199,13 @@ void BuildCameras(GameManager& game) {
 void BuildMapScene(engine::World& world, const MapLayout& layout) {
   EnsurePersistentObjects(world);
   GameObject::Create("PoolManager")->AddComponent<PoolManager>();
-  // The plain shell is the busiest pool; the others grow on first use.
-  GameObject* shells = GameObject::Create("Pool Shell");
-  Pool* shellPool = shells->AddComponent<Pool>();
-  shellPool->templateObject = world.templates().Prefab(kBulletTemplates[0]);
-  shellPool->preLoad = 8;
+  // The plain shells of the players and of the bots are the busiest pools; the others grow on first use.
+  for (const char* name : {kBulletTemplates[0], kBotShellTemplate}) {
+    GameObject* shells = GameObject::Create(std::string("Pool ") + name);
+    Pool* shellPool = shells->AddComponent<Pool>();
+    shellPool->templateObject = world.templates().Prefab(name);
+    shellPool->preLoad = 8;
+  }
 
   BuildArena(layout);
 
