@@ -15,17 +15,13 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
 #include "game/match/audio_manager.h"
+#include "game/match/particle_color.h"
 #include "game/match/pool_manager.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/profile/user_data.h"
 #include "services/net/network_client.h"
 #include "services/net/transform_sync.h"
-
-#if __has_include("game/match/particle_color.h")
-#include "game/match/particle_color.h"
-#define BRONTEL_HAS_PARTICLE_COLOR 1
-#endif
 
 namespace brontel {
 
@@ -328,17 +324,11 @@ engine::Routine<> PlayerBot::Respawn() {
         static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(explosionFXs.size())));
     if (engine::GameObject* fx = explosionFXs[pick].get()) {
       engine::GameObject* copy = PoolManager::Spawn(fx, transform().position(), transform().rotation());
-#ifdef BRONTEL_HAS_PARTICLE_COLOR
       if (copy != nullptr && fx->name == kTankExplosionName && gm != nullptr && team >= 0 &&
           team < static_cast<int>(gm->teams.size()) && gm->teams[static_cast<std::size_t>(team)].material) {
         if (auto* tint = copy->GetComponent<ParticleColor>())
           tint->SetColor(gm->teams[static_cast<std::size_t>(team)].material->color);
       }
-#else
-      (void)copy;
-      (void)gm;
-      (void)kTankExplosionName;
-#endif
     }
   }
   UserData* profile = UserData::instance.get().get();

@@ -3,7 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "game/match/pool_manager.h"
+#include "game/network/lobby_start_objects.h"
+#include "game/network/network_scene.h"
 #include "game/scenes/persistent_objects.h"
+#include "game/scenes/scenery.h"
 
 namespace brontel {
 
@@ -14,6 +17,14 @@ void BuildLobbyScene(engine::World& world) {
   camera->SetTag(engine::Camera::kMainCameraTag);
   camera->AddComponent<engine::Camera>();
   engine::GameObject::Create("LobbyRoot");
+}
+
+void BuildLobby(engine::World& world) {
+  BuildLobbyScene(world);
+  engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
+  const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
+  if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
+  engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 
 }  // namespace brontel

@@ -4,8 +4,12 @@
 
 namespace brontel {
 
-// The lobby "Lobby": for now the persistent objects and the pools, so that leaving a match has somewhere to
-// go and the lobby music plays; its screens come later.
+// The lobby's base: the persistent objects, the pools, the camera and the root of its screens.
 void BuildLobbyScene(engine::World& world);
+
+// The lobby "Lobby" as registered: the base above plus the match start objects (network manager with view
+// 999, persistent root, UIMain with the single-player and multiplayer buttons, name label, load, login and
+// match panels) under "LobbyRoot", and the scene's view holder (view 9999).
+void BuildLobby(engine::World& world);
 
 }  // namespace brontel

@@ -26,6 +26,15 @@ struct MapLayout {
   bool friendlyFire;
   engine::Color team0Color;
   engine::Color team1Color;
+  // Where the health, shield and ammunition power-ups are kept in play.
+  std::array<engine::Vector3, 3> powerups;
+  // Capture mode only: each team's flag at home and its capture zone, both on its own side.
+  std::array<engine::Vector3, 2> flags{};
+  std::array<engine::Vector3, 2> zones{};
+  // Scenery: a rain volume over the map, a cannon turret prop (both where `has...` is set).
+  bool hasRain = false;
+  bool hasTurret = false;
+  engine::Vector3 turretAt{};
 };
 
 // The five maps, by build index 1..5.

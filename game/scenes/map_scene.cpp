@@ -4,15 +4,26 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/navigation/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "game/match/boom.h"
 #include "game/match/bot_spawner.h"
+#include "game/match/bot_template.h"
+#include "game/match/cannon_turret.h"
+#include "game/match/pickup_templates.h"
 #include "game/match/pool_manager.h"
+#include "game/match/rain.h"
 #include "game/match/top_down_camera.h"
 #include "game/network/game_manager.h"
+#include "game/network/network_scene.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scene_assets.h"
+#include "game/scenes/scenery.h"
 #include "game/scenes/templates.h"
 #include "services/net/network_view.h"
 
@@ -26,6 +37,10 @@ namespace assets = scene_assets;
 namespace {
 
 constexpr float kWallHeight = 3.0f;
+constexpr int kHealthRespawnSeconds = 15;
+constexpr int kShieldRespawnSeconds = 20;
+constexpr int kBulletRespawnSeconds = 10;
+constexpr int kFlagRespawnSeconds = 10;
 // Layer of the respawn markers, hidden from the match camera once a match is over.
 constexpr int kRespawnLayer = 9;
 
@@ -55,6 +70,80 @@ void BuildArena(const MapLayout& layout) {
   for (const WallBox& obstacle : layout.obstacles) {
     Box("Obstacle" + std::to_string(n++), obstacle.center, obstacle.size, wall, &arena->transform());
   }
+  // The bots drive on a mesh baked from the floor, the walls and obstacles cut out of it (built once the
+  // scene stands).
+  arena->AddComponent<engine::NavMeshSurface>();
+}
+
+// The pick-ups: the three power-ups on every map, and on a capture-mode map each team's flag with its capture
+// zone. Spawner indices (hence scene view ids) follow this order on every peer.
+void BuildPickups(const MapLayout& layout) {
+  AddObjectSpawner("HealthSpawner", layout.powerups[0], kHealthPickupTemplate, 0, true,
+                   kHealthRespawnSeconds);
+  AddObjectSpawner("ShieldSpawner", layout.powerups[1], kShieldPickupTemplate, 1, true,
+                   kShieldRespawnSeconds);
+  AddObjectSpawner("BulletSpawner", layout.powerups[2], kBulletPickupTemplate, 2, true,
+                   kBulletRespawnSeconds);
+  if (layout.gameMode != GameMode::CTF) return;
+  ObjectSpawner* flags[2];
+  for (int t = 0; t < 2; ++t) {
+    flags[t] = AddObjectSpawner("FlagSpawner" + std::to_string(t), layout.flags[static_cast<std::size_t>(t)],
+                                kFlagTemplates[t], 3 + t, true, kFlagRespawnSeconds);
+  }
+  for (int t = 0; t < 2; ++t) {
+    CollectibleZone* zone = AddCollectibleZone("CaptureZone" + std::to_string(t),
+                                               layout.zones[static_cast<std::size_t>(t)], t, flags[t]);
+    zone->scoreClip = assets::Clip("CaptureScore");
+  }
+}
+
+// A rain volume over the whole map: the first tank inside starts the rain sound.
+void BuildRain(const MapLayout& layout) {
+  GameObject* rain = GameObject::Create("Rain");
+  // Line casts (the bots' sight, the aiming line) pass through the volume.
+  rain->layer = engine::LayerMask::kIgnoreRaycast;
+  rain->transform().SetPosition(Vector3(0, 1.5f, 0));
+  auto* volume = rain->AddComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = Vector3(2 * layout.halfSize, 3, 2 * layout.halfSize);
+  rain->AddComponent<Rain>();
+  GameObject* drops = GameObject::Create("RainDrops", &rain->transform());
+  drops->transform().SetLocalPosition(Vector3(0, 20, 0));
+  auto* particles = drops->AddComponent<engine::ParticleSystem>();
+  particles->main.loop = true;
+}
+
+// A scenery cannon: turret, barrel and muzzle; it aims at "TargetMouse" and fires on "Fire1", neither of
+// which exists on a phone, so it stands as a prop.
+void BuildTurret(const MapLayout& layout, engine::World& world) {
+  GameObject* base = Box("CannonTurret", layout.turretAt + Vector3(0, 0.5f, 0), Vector3(2, 1, 2),
+                         engine::Color::gray(), nullptr);
+  GameObject* turret = GameObject::Create("Turret", &base->transform());
+  turret->transform().SetLocalPosition(Vector3(0, 1, 0));
+  GameObject* barrel = GameObject::Create("Barrel", &turret->transform());
+  barrel->transform().SetLocalPosition(Vector3(0, 0.3f, 0));
+  barrel->AddComponent<engine::MeshRenderer>()->SetMaterial(
+      assets::NewMaterial("BarrelMat", engine::Color::gray()));
+  GameObject* gunEnd = GameObject::Create("GunEnd", &barrel->transform());
+  gunEnd->transform().SetLocalPosition(Vector3(0, 0, 1.5f));
+  GameObject* smoke = GameObject::Create("BarrelSmoke", &gunEnd->transform());
+  auto* smokeParticles = smoke->AddComponent<engine::ParticleSystem>();
+  smokeParticles->main.playOnAwake = false;
+  smokeParticles->main.loop = false;
+  auto* cannon = base->AddComponent<CannonTurret>();
+  cannon->Turret = &turret->transform();
+  cannon->Barrel = &barrel->transform();
+  cannon->GunEnd = &gunEnd->transform();
+  cannon->m_smokeBarrel = smokeParticles;
+  cannon->m_AudioSource = base->AddComponent<engine::AudioSource>();
+  cannon->soundFire = assets::Clip("CannonFire");
+  cannon->tankDead = assets::Clip("Explosion");
+  // A muzzle blast on demand, for an animation event of the prop.
+  auto* boom = base->AddComponent<Boom>();
+  boom->boomObject = world.templates().Prefab(kShellExplosionEffect);
+  boom->boomDummy = &gunEnd->transform();
+  if (GameObject* shell = world.templates().Prefab(kCannonShellTemplate))
+    cannon->shell = shell->GetComponent<engine::Rigidbody>();
 }
 
 void BuildTeams(GameManager& game, const MapLayout& layout) {
@@ -110,11 +199,13 @@ void BuildCameras(GameManager& game) {
 void BuildMapScene(engine::World& world, const MapLayout& layout) {
   EnsurePersistentObjects(world);
   GameObject::Create("PoolManager")->AddComponent<PoolManager>();
-  // The plain shell is the busiest pool; the others grow on first use.
-  GameObject* shells = GameObject::Create("Pool Shell");
-  Pool* shellPool = shells->AddComponent<Pool>();
-  shellPool->templateObject = world.templates().Prefab(kBulletTemplates[0]);
-  shellPool->preLoad = 8;
+  // The plain shells of the players and of the bots are the busiest pools; the others grow on first use.
+  for (const char* name : {kBulletTemplates[0], kBotShellTemplate}) {
+    GameObject* shells = GameObject::Create(std::string("Pool ") + name);
+    Pool* shellPool = shells->AddComponent<Pool>();
+    shellPool->templateObject = world.templates().Prefab(name);
+    shellPool->preLoad = 8;
+  }
 
   BuildArena(layout);
 
@@ -122,12 +213,18 @@ void BuildMapScene(engine::World& world, const MapLayout& layout) {
   controller->AddComponent<net::NetworkView>()->SetViewId(GameManager::kViewId);
   controller->AddComponent<engine::AudioSource>();
   GameManager* game = controller->AddComponent<GameManager>();
-  controller->AddComponent<BotSpawner>();
+  controller->AddComponent<BotSpawner>()->prefabs = {world.templates().Prefab(kBotTemplate)};
   game->gameMode = layout.gameMode;
   game->friendlyFire = layout.friendlyFire;
   game->playerPrefabs = {kTankTemplate};
   BuildTeams(*game, layout);
   BuildCameras(*game);
+  BuildPickups(layout);
+  if (layout.hasRain) BuildRain(layout);
+  if (layout.hasTurret) BuildTurret(layout, world);
+  BuildScenery(world, layout);
+  // The scene's own view holder (fixed id 9999).
+  GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 
   game->clickSfx = assets::Clip("Click");
   game->weaponClickSfx = assets::Clip("WeaponClick");

@@ -14,7 +14,7 @@ void RegisterTemplates(engine::World& world) {
 void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
   engine::World* target = &world;
-  world.scenes().Register(kLobbySceneName, kLobbyBuildIndex, [target] { BuildLobbyScene(*target); });
+  world.scenes().Register(kLobbySceneName, kLobbyBuildIndex, [target] { BuildLobby(*target); });
   const auto& layouts = MapLayouts();
   for (int i = 0; i < kMapCount; ++i) {
     const MapLayout* layout = &layouts[static_cast<std::size_t>(i)];

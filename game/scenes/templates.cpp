@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
@@ -15,13 +16,25 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/slider.h"
-#include "game/match/bot_spawner.h"
+#include "game/match/auto_rotate.h"
+#include "game/match/bot_template.h"
 #include "game/match/bullet.h"
+#include "game/match/destroy_self.h"
+#include "game/match/floating_text.h"
+#include "game/match/land_mine_controller.h"
+#include "game/match/mine_controller.h"
+#include "game/match/neuclear_controller.h"
 #include "game/match/orbit_camera.h"
+#include "game/match/particle_color.h"
+#include "game/match/pickup_templates.h"
 #include "game/match/player.h"
+#include "game/match/player_bot.h"
 #include "game/match/pool_particle.h"
-#include "game/scenes/expire_after.h"
+#include "game/match/shell.h"
+#include "game/match/shield_pack.h"
+#include "game/match/ui_billboard.h"
 #include "game/scenes/scene_assets.h"
+#include "game/scenes/scenery.h"
 #include "services/net/network_view.h"
 #include "services/net/transform_sync.h"
 
@@ -50,45 +63,73 @@ engine::MeshRenderer* Mesh(GameObject& object, const std::string& material,
 // A pooled one-shot particle effect whose systems last `seconds`.
 GameObject* Effect(Transform* parent, const char* name, float seconds) {
   GameObject* root = GameObject::Create(name, parent);
+  // The tank explosion takes its team's colour (the bots' respawn tints it).
+  ParticleColor* tint =
+      std::string(name) == kTankExplosionEffect ? root->AddComponent<ParticleColor>() : nullptr;
   for (const char* part : {"Flash", "Smoke"}) {
     GameObject* system = Child(*root, part);
     auto* ps = system->AddComponent<engine::ParticleSystem>();
     ps->main.loop = false;
     ps->main.duration = std::string(part) == "Smoke" ? seconds : seconds / 2;
     ps->main.startLifetime = 0.2f;
+    if (tint != nullptr) tint->particles.emplace_back(ps);
   }
   root->AddComponent<PoolParticle>();
   return root;
 }
 
+// Which projectile component a shot kind carries: the plain shell, or one of the special weapons.
+enum class Weapon { Plain, LandMine, TimedMine, Nuclear };
+
 struct ShellKind {
   const char* name;
+  Weapon weapon;
   float speed;
   int damage;
   int maxBounce;
   float explosionRange;
 };
 
+constexpr int kBotShellTemplateDamage = 10;
+
 // The shells by shot kind; the handler of each shot call gives its own launch speed, this is the template's.
 constexpr std::array<ShellKind, 7> kShellKinds{{
-    {"Shell", 15.0f, 3, 0, 1.0f},
-    {"LandMine", 15.0f, 6, 0, 3.0f},
-    {"Grenade", 15.0f, 6, 0, 3.0f},
-    {"ThroughShell", 35.0f, 5, 0, 1.0f},
-    {"GuidedShell", 15.0f, 5, 0, 1.0f},
-    {"TripleGuidedShell", 15.0f, 4, 0, 1.0f},
-    {"NuclearBomb", 0.0f, 20, 0, 10.0f},
+    {"Shell", Weapon::Plain, 15.0f, 3, 0, 1.0f},
+    {"LandMine", Weapon::LandMine, 15.0f, 6, 0, 3.0f},
+    {"Grenade", Weapon::TimedMine, 15.0f, 6, 0, 3.0f},
+    {"ThroughShell", Weapon::Plain, 35.0f, 5, 0, 1.0f},
+    {"GuidedShell", Weapon::Plain, 15.0f, 5, 0, 1.0f},
+    {"TripleGuidedShell", Weapon::Plain, 15.0f, 4, 0, 1.0f},
+    // The special weapons set their own damage, speed, targets and range when made; these are overwritten.
+    {"NuclearBomb", Weapon::Nuclear, 0.0f, 20, 0, 10.0f},
 }};
 
-GameObject* Shell(Transform* parent, const ShellKind& kind, engine::World& world) {
+GameObject* ShellTemplate(Transform* parent, const ShellKind& kind, engine::World& world) {
   GameObject* root = GameObject::Create(kind.name, parent);
   auto* body = root->AddComponent<engine::Rigidbody>();
   body->useGravity = false;
   auto* collider = root->AddComponent<engine::SphereCollider>();
   collider->isTrigger = true;
   collider->radius = 0.3f;
-  Mesh(*root, std::string(kind.name) + "Mat");
-  auto* bullet = root->AddComponent<Bullet>();
+  engine::MeshRenderer* mesh = Mesh(*root, std::string(kind.name) + "Mat");
+  Bullet* bullet = nullptr;
+  switch (kind.weapon) {
+    case Weapon::Plain:
+      bullet = root->AddComponent<Bullet>();
+      break;
+    case Weapon::LandMine:
+      bullet = root->AddComponent<LandMineController>();
+      break;
+    case Weapon::TimedMine:
+      bullet = root->AddComponent<MineController>();
+      break;
+    case Weapon::Nuclear: {
+      auto* bomb = root->AddComponent<NeuclearController>();
+      bomb->renderer = mesh;
+      bullet = bomb;
+      break;
+    }
+  }
   bullet->speed = kind.speed;
   bullet->damage = kind.damage;
   bullet->maxBounce = kind.maxBounce;
@@ -101,24 +142,30 @@ GameObject* Shell(Transform* parent, const ShellKind& kind, engine::World& world
   return root;
 }
 
-GameObject* Tank(Transform* parent, engine::World& world, const char* name) {
+// The player's tank, or with `bot` the self-driving one: the same body, parts and fields, the bot's own
+// components (navigation agent, kinematic body, state stream) instead of the player's controls.
+GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool bot) {
   engine::Templates& templates = world.templates();
   GameObject* root = GameObject::Create(name, parent);
   root->layer = kPlayerLayer;
-  auto* view = root->AddComponent<net::NetworkView>();
-  auto* sync = root->AddComponent<net::TransformSync>();
-  auto* body = root->AddComponent<engine::Rigidbody>();
-  body->freezeRotation = true;
   auto* collider = root->AddComponent<engine::BoxCollider>();
   collider->size = Vector3(2.0f, 1.2f, 3.0f);
   collider->center = Vector3(0.0f, 0.6f, 0.0f);
   root->AddComponent<engine::AudioSource>();
   root->AddComponent<engine::Animator>(assets::TankAnimator());
-  auto* line = root->AddComponent<engine::LineRenderer>();
-  line->SetMaterial(assets::NewMaterial("AimLine", engine::Color::white()));
-  Player* player = root->AddComponent<Player>();
-  view->AddObserved(sync);
-  view->AddObserved(player);
+  Player* player = nullptr;
+  if (bot) {
+    player = SetUpBotTemplate(*root);
+  } else {
+    auto* view = root->AddComponent<net::NetworkView>();
+    auto* sync = root->AddComponent<net::TransformSync>();
+    root->AddComponent<engine::Rigidbody>()->freezeRotation = true;
+    auto* line = root->AddComponent<engine::LineRenderer>();
+    line->SetMaterial(assets::NewMaterial("AimLine", engine::Color::white()));
+    player = root->AddComponent<Player>();
+    view->AddObserved(sync);
+    view->AddObserved(player);
+  }
 
   for (const char* part : {"Hull", "TrackLeft", "TrackRight"}) {
     player->renderers.emplace_back(Mesh(*Child(*root, part), std::string(part) + "Mat"));
@@ -129,9 +176,10 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name) {
   GameObject* turret = Child(*root, "Turret", Vector3(0, 1.2f, 0));
   Mesh(*turret, "TurretMat");
   player->turret = &turret->transform();
-  player->shotPos = &Child(*turret, "Muzzle", Vector3(0, 0.3f, 2.0f))->transform();
+  player->shotPos = &Child(*turret, "Muzzle", Vector3(0, 0.3f, 2.4f))->transform();
 
   GameObject* hud = Child(*root, "Overhead", Vector3(0, 3.0f, 0));
+  hud->AddComponent<UIBillboard>();
   player->label = Child(*hud, "Label")->AddComponent<engine::TextMesh>();
   player->healthSlider = Child(*hud, "HealthBar")->AddComponent<engine::Slider>();
   player->shieldSlider = Child(*hud, "ShieldBar")->AddComponent<engine::Slider>();
@@ -151,8 +199,18 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name) {
   for (int i = 0; i < 4; ++i)
     player->gradeSmallIcons.push_back(assets::Texture("grade_small_" + std::to_string(i)));
 
-  GameObject* shield = Child(*root, "ShieldPack");
+  // Centred on the hull and just round it: a shell leaving the muzzle starts outside the bubble, so only
+  // projectiles coming in count against it.
+  GameObject* shield = Child(*root, "ShieldPack", Vector3(0, 0.6f, 0));
   Mesh(*shield, "ShieldMat", engine::Color{0.4f, 0.7f, 1.0f, 0.5f});
+  if (!bot) {
+    // The bubble counts the projectiles that reach it; it is shown only while the player holds a shield.
+    auto* bubble = shield->AddComponent<engine::SphereCollider>();
+    bubble->isTrigger = true;
+    bubble->radius = 1.9f;
+    shield->AddComponent<ShieldPack>()->player = root;
+    shield->SetActive(false);
+  }
   player->shieldPack = shield;
   for (int i = 0; i < 5; ++i) {
     GameObject* machine = Child(*turret, "Machine" + std::to_string(i));
@@ -160,10 +218,12 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name) {
     player->machines.emplace_back(machine);
   }
 
-  GameObject* orbit = Child(*root, "OrbitCamera", Vector3(0, 6, -10));
-  orbit->AddComponent<engine::Camera>();
-  orbit->AddComponent<OrbitCamera>()->target = &root->transform();
-  player->orbitCamera = orbit;
+  if (!bot) {
+    GameObject* orbit = Child(*root, "OrbitCamera", Vector3(0, 6, -10));
+    orbit->AddComponent<engine::Camera>();
+    orbit->AddComponent<OrbitCamera>()->target = &root->transform();
+    player->orbitCamera = orbit;
+  }
 
   player->shotClip = assets::Clip("Shot");
   player->shotNuclearClip = assets::Clip("ShotNuclear");
@@ -177,6 +237,9 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name) {
   player->hitPointFX = templates.Prefab(kHitEffect);
   player->floatingText = templates.Prefab(kFloatingText);
   for (const char* shell : kBulletTemplates) player->bullets.emplace_back(templates.Prefab(shell));
+  // The bots fire shells of their own: a pooled shell keeps its last damage and team, so sharing the players'
+  // template would hand a player's next shot a bot's damage.
+  if (bot) player->bullets[0] = templates.Prefab(kBotShellTemplate);
   return root;
 }
 
@@ -198,19 +261,50 @@ void RegisterGameTemplates(engine::World& world) {
   templates.Add(kFloatingText, [](Transform* p) {
     GameObject* root = GameObject::Create(kFloatingText, p);
     root->AddComponent<engine::TextMesh>();
-    root->AddComponent<ExpireAfter>()->seconds = 3.0f;
+    // Rises, faces the match camera and removes itself after its three seconds.
+    root->AddComponent<FloatingText>()->DestroyTime = 3.0f;
     return root;
   });
   templates.Add(kCoinTemplate, [](Transform* p) {
     GameObject* root = GameObject::Create(kCoinTemplate, p);
     Mesh(*root, "CoinMat", engine::Color::yellow());
-    root->AddComponent<ExpireAfter>()->seconds = 2.0f;
+    root->AddComponent<AutoRotate>()->speed = Vector3(0, 360, 0);
+    root->AddComponent<DestroySelf>()->destroyTime = 2.0f;
+    return root;
+  });
+  templates.Add(kCannonShellTemplate, [](Transform* p) {
+    GameObject* root = GameObject::Create(kCannonShellTemplate, p);
+    root->AddComponent<engine::Rigidbody>()->useGravity = false;
+    root->AddComponent<engine::SphereCollider>()->radius = 0.2f;
+    auto* trigger = root->AddComponent<engine::SphereCollider>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.4f;
+    Mesh(*root, "CannonShellMat", engine::Color::black());
+    auto* shell = root->AddComponent<Shell>();
+    GameObject* blast = Child(*root, "Explosion");
+    auto* particles = blast->AddComponent<engine::ParticleSystem>();
+    particles->main.playOnAwake = false;
+    particles->main.loop = false;
+    shell->m_ExplosionParticles = particles;
+    auto* audio = root->AddComponent<engine::AudioSource>();
+    audio->clip = assets::Clip("ShellExplosion");
+    shell->m_ExplosionAudio = audio;
     return root;
   });
   for (const ShellKind& kind : kShellKinds) {
-    templates.Add(kind.name, [&world, kind](Transform* p) { return Shell(p, kind, world); });
+    if (kind.weapon == Weapon::Plain && std::string(kind.name) == kBulletTemplates[0]) {
+      ShellKind botShell = kind;
+      botShell.name = kBotShellTemplate;
+      botShell.damage = kBotShellTemplateDamage;
+      templates.Add(kBotShellTemplate,
+                    [&world, botShell](Transform* p) { return ShellTemplate(p, botShell, world); });
+    }
+    templates.Add(kind.name, [&world, kind](Transform* p) { return ShellTemplate(p, kind, world); });
   }
-  templates.Add(kTankTemplate, [&world](Transform* p) { return Tank(p, world, kTankTemplate); });
+  templates.Add(kTankTemplate, [&world](Transform* p) { return Tank(p, world, kTankTemplate, false); });
+  templates.Add(kBotTemplate, [&world](Transform* p) { return Tank(p, world, kBotTemplate, true); });
+  RegisterPickupTemplates(world);
+  RegisterSceneryTemplates(world);
 }
 
 }  // namespace brontel

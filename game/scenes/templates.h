@@ -11,6 +11,7 @@ inline constexpr const char* kTankTemplate = "PlayerTank";  // the entry of Game
 // Shot kinds 0..6, as Player::bullets holds them.
 inline constexpr std::array<const char*, 7> kBulletTemplates{
     "Shell", "LandMine", "Grenade", "ThroughShell", "GuidedShell", "TripleGuidedShell", "NuclearBomb"};
+inline constexpr const char* kBotShellTemplate = "BotShell";  // entry 0 of the bot tank's shots
 inline constexpr const char* kShotEffect = "FXShot";
 inline constexpr const char* kNuclearShotEffect = "FXNuclearShot";
 inline constexpr const char* kTankExplosionEffect = "FXPlayerExplosion";
@@ -19,6 +20,9 @@ inline constexpr const char* kShellExplosionEffect = "FXShellExplosion";
 inline constexpr const char* kSoundPlayer = "SoundPlayer";
 inline constexpr const char* kFloatingText = "FloatingText";
 inline constexpr const char* kCoinTemplate = "Coin";
+inline constexpr const char* kCannonShellTemplate = "CannonShell";  // the scenery turret's shell
+// Also registered: the bot tank (kBotTemplate, game/match/bot_template.h) and the pick-ups
+// (game/match/pickup_templates.h).
 
 // Physics layer of the tanks' colliders.
 inline constexpr int kPlayerLayer = 8;

@@ -113,6 +113,7 @@ TEST_F(MapScenesTest, EveryMapHoldsTheMatchControllerHudWindowsPoolsAndAudio) {
 }
 
 TEST_F(MapScenesTest, OfflineTankStartsAtTheFirstSpawnFullyDressedAndBoundToTheCamera) {
+  withBots = false;  // nothing nudges the tank off its spawn point
   engine::World& w = AddDevice("solo", [](UserData& p) { p.Weapon2(4); });
   JoinOffline(w);
   s.In(w, [&] { w.scenes().Load(1); });

@@ -19,6 +19,9 @@ namespace {
 
 class MatchIntegrationTest : public SceneDevices {
  protected:
+  // The two players alone: their duel decides the match.
+  MatchIntegrationTest() { withBots = false; }
+
   std::vector<std::int32_t> Score(engine::World& w) {
     std::vector<std::int32_t> score;
     s.In(w, [&] {

@@ -14,10 +14,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
+#include "game/match/bot_spawner.h"
 #include "game/match/player.h"
+#include "game/match/player_bot.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/profile/user_data.h"
+#include "game/scenes/map_layouts.h"
+#include "game/scenes/map_scene.h"
 #include "game/scenes/scene_registry.h"
 #include "services/net/network_client.h"
 #include "services/net/network_view.h"
@@ -29,10 +33,23 @@ namespace brontel::testing {
 class SceneDevices : public ::testing::Test {
  protected:
   sim::Simulation s;
+  // Off: the maps' bot spawners get no bot template, so a match holds the players' tanks alone.
+  bool withBots = true;
 
   engine::World& AddDevice(const std::string& name, const std::function<void(UserData&)>& profileSetup = {}) {
-    return s.AddWorld(name, [profileSetup](engine::World& w) {
+    const bool bots = withBots;
+    return s.AddWorld(name, [profileSetup, bots](engine::World& w) {
       RegisterScenes(w);
+      if (!bots) {
+        engine::World* target = &w;
+        for (int i = 0; i < kMapCount; ++i) {
+          const MapLayout* layout = &MapLayouts()[static_cast<std::size_t>(i)];
+          w.scenes().Register(layout->sceneName, kFirstMapBuildIndex + i, [target, layout] {
+            BuildMapScene(*target, *layout);
+            engine::Object::FindObjectOfType<BotSpawner>(true)->prefabs.clear();
+          });
+        }
+      }
       engine::GameObject* manager = w.CreateGameObject("Manager");
       manager->AddComponent<net::NetworkView>()->SetViewId(simtest::kManagerView);
       manager->AddComponent<simtest::Manager>();
@@ -92,17 +109,24 @@ class SceneDevices : public ::testing::Test {
     s.In(w, [&] { p = UserData::instance.get().get(); });
     return p;
   }
-  // The tanks of a device, the one it controls first.
+  // The players' tanks of a device (bots left out), the one it controls first.
   std::vector<Player*> Tanks(engine::World& w) {
     std::vector<Player*> out;
     s.In(w, [&] {
       for (Player* p : engine::Object::FindObjectsOfType<Player>(true)) {
+        if (dynamic_cast<PlayerBot*>(p) != nullptr) continue;
         if (p->GetView() != nullptr && p->GetView()->isMine())
           out.insert(out.begin(), p);
         else
           out.push_back(p);
       }
     });
+    return out;
+  }
+  // The bots a device holds.
+  std::vector<PlayerBot*> Bots(engine::World& w) {
+    std::vector<PlayerBot*> out;
+    s.In(w, [&] { out = engine::Object::FindObjectsOfType<PlayerBot>(true); });
     return out;
   }
   int Team(engine::World& w, Player* tank) {
