@@ -139,7 +139,7 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
   world.prefs().SetInt("weapon2_num", 5);  // through shells
   ClientOptions options;
   options.fast = true;
-  options.frames = 600;
+  options.frames = 600;  // 10 s: too short for a match to end
   ClientJob job(world, *settings, options);
   job.Start();
   long long frames = 0;
@@ -152,8 +152,11 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
   EXPECT_GT(summary.matchSeconds, 0.0);
   EXPECT_EQ(summary.frames, 600);
   EXPECT_EQ(frames, 600);
-  // The autopilot pressed the through-shell button, the one stocked weapon.
-  EXPECT_EQ(world.prefs().GetInt("SELECT_WEAPON", 0), 3);
+  // The autopilot pressed the through-shell button, the one stocked weapon, and fired some of them (once
+  // they run out the selection returns to the normal shell).
+  EXPECT_GE(world.log().Count("autopilot: picks weapon 3"), 1u);
+  EXPECT_EQ(world.log().Count("autopilot: picks weapon 1"), 0u);
+  EXPECT_LT(world.prefs().GetInt("weapon2_num", 0), 5);
 }
 
 }  // namespace

@@ -101,7 +101,11 @@ TEST(ClientE2E, OfflineMatchEndsAndItsResultIsSettledIntoTheProfile) {
   ExpectConsistent(a);
   // --quiet leaves the summary alone on the output.
   EXPECT_EQ(first.lines.size(), 1u);
-  EXPECT_EQ(first.status, a.at("result") == "timeout" ? 3 : 0);
+  // The autopilot's side or the bots win: the match ends well inside the frame budget and is settled.
+  EXPECT_NE(a.at("result"), "timeout") << a.dump();
+  EXPECT_GT(a.at("matchScore").get<int>(), 0) << a.dump();
+  EXPECT_EQ(a.at("totalGold"), a.at("gold"));
+  EXPECT_EQ(first.status, 0);
   EXPECT_EQ(a.at("mode"), "offline");
 
   // A second run on the same device starts from what the first one settled.
@@ -109,6 +113,7 @@ TEST(ClientE2E, OfflineMatchEndsAndItsResultIsSettledIntoTheProfile) {
   ASSERT_EQ(second.summaries.size(), 1u);
   const json& b = second.summaries[0];
   ExpectConsistent(b);
+  EXPECT_NE(b.at("result"), "timeout") << b.dump();
   EXPECT_EQ(b.at("totalGold").get<int>(), a.at("totalGold").get<int>() + b.at("gold").get<int>());
   EXPECT_EQ(b.at("totalScore").get<int>(), a.at("totalScore").get<int>() + b.at("matchScore").get<int>());
   const fs::path prefs = data / "prefs.txt";
