@@ -162,8 +162,8 @@ class RoomServer {
 };
 
 // Two devices through a real room server: both sign in as their guests, press multiplayer, meet in one room
-// on opposite sides and play. The budget is small, so the match need not end; when it does, one wins.
-TEST(ClientE2E, TwoOnlineClientsMeetInOneRoomOnOppositeSides) {
+// on opposite sides and play the match to its end: one wins, the other loses, each settles its own result.
+TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   RoomServer server;
   ASSERT_GT(server.port(), 0);
   const fs::path dataA = FreshFolder("online-a");
@@ -173,7 +173,7 @@ TEST(ClientE2E, TwoOnlineClientsMeetInOneRoomOnOppositeSides) {
                                   "--online",
                                   "--fast",
                                   "--frames",
-                                  "1500",
+                                  "20000",
                                   "--seed",
                                   seed,
                                   "--data",
@@ -209,9 +209,12 @@ TEST(ClientE2E, TwoOnlineClientsMeetInOneRoomOnOppositeSides) {
     EXPECT_GT(s->at("matchSeconds").get<double>(), 0.0) << s->dump();
   }
   EXPECT_NE(sa.at("ownTeam"), sb.at("ownTeam"));
-  if (sa.at("result") != "timeout" && sb.at("result") != "timeout") {
-    EXPECT_NE(sa.at("result"), sb.at("result"));
-  }
+  ASSERT_NE(sa.at("result"), "timeout") << sa.dump();
+  ASSERT_NE(sb.at("result"), "timeout") << sb.dump();
+  EXPECT_NE(sa.at("result"), sb.at("result"));
+  // One room score, seen from both sides.
+  EXPECT_EQ(sa.at("ownTeamScore"), sb.at("enemyTeamScore"));
+  EXPECT_EQ(sa.at("enemyTeamScore"), sb.at("ownTeamScore"));
   fs::remove_all(dataA);
   fs::remove_all(dataB);
 }
