@@ -265,7 +265,11 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
     total += delta;
     remaining -= delta;
     if (candidates.empty()) continue;
-    for (int iteration = 0; iteration < kPushIterations; ++iteration) {
+    // The pushes against other bodies come first; the last ones are against static colliders only, so a body
+    // squeezed between a moving body and the floor or a wall ends the step outside the static one (a push
+    // along the other body's shortest axis may point down into the floor).
+    for (int iteration = 0; iteration < 2 * kPushIterations; ++iteration) {
+      const bool staticOnly = iteration >= kPushIterations;
       // The deepest contact first: pushing out of it often clears the shallow ones (seams between floor
       // tiles).
       float bestDepth = kSlop;
@@ -276,6 +280,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
         const Entry& self = entries_[id];
         for (int other : candidates) {
           const Entry& o = entries_[other];
+          if (staticOnly && o.body != nullptr) continue;
           if (!self.bounds.Overlaps(o.bounds)) continue;
           std::optional<Penetration> p = Penetrate(self.shape, o.shape);
           if (p && p->depth > bestDepth) {
@@ -286,7 +291,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
           }
         }
       }
-      if (bestOther < 0) break;
+      if (bestOther < 0) break;  // clear of everything (the first pass looks at bodies and statics alike)
       Vector3 push = bestNormal * bestDepth;
       TranslateEntries(mover.solids, push);
       total += push;

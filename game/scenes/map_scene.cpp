@@ -53,10 +53,15 @@ GameObject* Box(const std::string& name, Vector3 center, Vector3 size, engine::C
   return object;
 }
 
+constexpr float kFloorDepth = 10.0f;
+
 void BuildArena(const MapLayout& layout) {
   GameObject* arena = GameObject::Create("Arena");
   const float h = layout.halfSize;
-  Box("Floor", Vector3(0, -0.5f, 0), Vector3(2 * h, 1, 2 * h), engine::Color::gray(), &arena->transform());
+  // A deep slab: a tank squeezed between a bot and a wall may be pressed a unit into the floor, and the floor
+  // must push it back up, never out through its underside.
+  Box("Floor", Vector3(0, -kFloorDepth / 2, 0), Vector3(2 * h, kFloorDepth, 2 * h), engine::Color::gray(),
+      &arena->transform());
   const engine::Color wall{0.45f, 0.4f, 0.35f, 1.0f};
   Box("WallNorth", Vector3(0, kWallHeight / 2, h + 0.5f), Vector3(2 * h + 2, kWallHeight, 1), wall,
       &arena->transform());

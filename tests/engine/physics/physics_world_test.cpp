@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -432,6 +433,34 @@ TEST_F(PhysicsWorldTest, LinecastAndRaycastAllHonourTheirMasks) {
   EXPECT_EQ(Physics::RaycastAll({-3, 0, 0}, {1, 0, 0}, 20, LayerMask::GetMask("Player")).size(), 1u);
   EXPECT_TRUE(Physics::RaycastAll({-3, 0, 0}, {0, 0, 0}, 20).empty());  // no direction
   EXPECT_FALSE(Physics::Raycast({-3, 0, 0}, {-1, 0, 0}));
+}
+
+TEST_F(PhysicsWorldTest, ABodySqueezedBetweenAMovingBodyAndAWallStaysOnTheFloor) {
+  GameObject* slab = Make("slab", {0, -5.0f, 0});  // a deep floor, as the maps have
+  slab->AddComponent<BoxCollider>()->size = {20, 10, 20};
+  GameObject* wall = Make("wall", {3.0f, 1.0f, 0});
+  wall->AddComponent<BoxCollider>()->size = {1, 2, 6};
+  auto tankLike = [&](const std::string& name, float x) {
+    GameObject* go = Make(name, {x, 0.0f, 0});
+    auto* box = go->AddComponent<BoxCollider>();
+    box->size = {2.0f, 1.2f, 3.0f};
+    box->center = {0, 0.6f, 0};
+    auto* body = go->AddComponent<Rigidbody>();
+    body->freezeRotation = true;
+    return go;
+  };
+  GameObject* tank = tankLike("tank", 0.0f);
+  GameObject* bot = tankLike("bot", -2.5f);
+  bot->GetComponent<Rigidbody>()->isKinematic = true;
+  bot->AddComponent<Driver>()->step = {0.2f, 0, 0};  // keeps driving into the tank, as a bot on its path does
+
+  float lowest = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    Steps(1);
+    lowest = std::min(lowest, tank->transform().position().y);
+  }
+  // Pressed against the wall, the tank may be shoved aside or lifted, but never out through the floor.
+  EXPECT_GT(lowest, -0.1f);
 }
 
 }  // namespace
