@@ -268,8 +268,11 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
     // The pushes against other bodies come first; the last ones are against static colliders only, so a body
     // squeezed between a moving body and the floor or a wall ends the step outside the static one (a push
     // along the other body's shortest axis may point down into the floor).
+    bool lastPushByBody = false;
     for (int iteration = 0; iteration < 2 * kPushIterations; ++iteration) {
       const bool staticOnly = iteration >= kPushIterations;
+      // The static pass is needed only when the pushes ran out on a contact with another body.
+      if (iteration == kPushIterations && !lastPushByBody) break;
       // The deepest contact first: pushing out of it often clears the shallow ones (seams between floor
       // tiles).
       float bestDepth = kSlop;
@@ -292,6 +295,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
         }
       }
       if (bestOther < 0) break;  // clear of everything (the first pass looks at bodies and statics alike)
+      lastPushByBody = entries_[bestOther].body != nullptr;
       Vector3 push = bestNormal * bestDepth;
       TranslateEntries(mover.solids, push);
       total += push;
