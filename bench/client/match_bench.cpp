@@ -3,44 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "app/client/client_job.h"
 #include "app/client/client_options.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// Counting replacements of the global allocation functions, for this binary only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "allocation_counter.h"
 
 namespace {
 
@@ -67,7 +37,7 @@ void BM_OfflineMatchFast(benchmark::State& state) {
     long long startCount = 0;
     long long measured = 0;
     job.SetFrameObserver([&](long long frame) {
-      if (frame == kWarmUpFrames) startCount = gAllocations.load();
+      if (frame == kWarmUpFrames) startCount = static_cast<long long>(bench::AllocationCount());
       if (frame > kWarmUpFrames) ++measured;
     });
     job.Start();
@@ -76,7 +46,7 @@ void BM_OfflineMatchFast(benchmark::State& state) {
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     simulated += static_cast<double>(summary.frames) / 60.0;
     frames += measured;
-    allocations += gAllocations.load() - startCount;
+    allocations += static_cast<long long>(bench::AllocationCount()) - startCount;
     state.SetLabel(summary.result);
   }
   state.counters["simSecondsPerWallSecond"] = wall > 0.0 ? simulated / wall : 0.0;

@@ -2,44 +2,10 @@
 // after warm-up (the target is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
-namespace {
-
-std::atomic<std::uint64_t> gAllocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions, for this binary only. They pair malloc with free
-// themselves, which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "allocation_counter.h"
 
 namespace {
 
@@ -92,13 +58,13 @@ void BM_Frame1000Objects(benchmark::State& state) {
   constexpr float kFrame = 1.0f / 60.0f;
   for (int i = 0; i < 120; ++i) world.Step(kFrame);  // warm-up: first frames, buffers at their size
 
-  std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+  std::uint64_t before = bench::AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
     world.Step(kFrame);
     ++frames;
   }
-  std::uint64_t allocations = gAllocations.load(std::memory_order_relaxed) - before;
+  std::uint64_t allocations = bench::AllocationCount() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
   state.counters["objects"] = static_cast<double>(world.objectCount());
