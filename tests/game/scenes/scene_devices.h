@@ -25,6 +25,7 @@
 #include "game/scenes/scene_registry.h"
 #include "services/net/network_client.h"
 #include "services/net/network_view.h"
+#include "sim/match_rooms.h"
 #include "sim/sim_fixture.h"
 #include "sim/simulation.h"
 
@@ -66,32 +67,10 @@ class SceneDevices : public ::testing::Test {
   }
   net::NetworkClient& C(engine::World& w) { return s.client(w); }
 
-  void JoinOffline(engine::World& w) {
-    s.In(w, [&] {
-      w.prefs().SetInt("VX_networkMode", 2);
-      C(w).SetOfflineMode(true);
-    });
-    ASSERT_TRUE(s.StepUntil([&] { return C(w).inRoom(); }));
-    s.In(w, [&] { C(w).currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{0, 0}}}); });
-  }
+  void JoinOffline(engine::World& w) { simtest::JoinOfflineMatchRoom(s, w); }
 
   // Both devices in one room, the first the master client, with the scene synchronisation on.
-  void JoinOnline(engine::World& a, engine::World& b) {
-    for (engine::World* w : {&a, &b}) {
-      s.In(*w, [&] {
-        w->prefs().SetInt("VX_networkMode", 0);
-        C(*w).SetNickName(w->name());
-        C(*w).SetAutomaticallySyncScene(true);
-        C(*w).ConnectUsingSettings();
-      });
-      ASSERT_TRUE(s.StepUntil([&] { return C(*w).inRoom(); })) << w->name();
-    }
-    s.In(a, [&] { C(a).currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{0, 0}}}); });
-    ASSERT_TRUE(s.StepUntil([&] {
-      return C(a).playerList().size() == 2 && C(b).playerList().size() == 2 &&
-             C(b).currentRoom()->customProperties().Contains("score");
-    }));
-  }
+  void JoinOnline(engine::World& a, engine::World& b) { simtest::JoinOnlineMatchRoom(s, a, b, true); }
 
   template <class T>
   T* Find(engine::World& w) {
