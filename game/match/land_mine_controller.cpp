@@ -29,11 +29,7 @@ void LandMineController::OnTriggerEnter(engine::Collider& other) {
   if (other.GetComponent<Player>() == nullptr || weapon::MatchOver()) return;
   targets = weapon::CollectTargets(*this,
                                    [this](const Player* o, const Player* t) { return IsFriendlyFire(o, t); });
-  const std::vector<engine::Ref<Player>> victims = targets;
-  for (std::size_t i = 0; i < victims.size(); ++i) {
-    if (Player* tank = victims[i].get()) tank->TakeDamage(this);
-    if (i == 0) PoolManager::Despawn(&gameObject());
-  }
+  weapon::DamageTargets(*this, targets);
 }
 
 void LandMineController::OnDespawn() {

@@ -32,12 +32,7 @@ void NeuclearController::OnTriggerEnter(engine::Collider& other) {
   if (other.GetComponent<Player>() == nullptr) return;
   targets = weapon::CollectTargets(*this,
                                    [this](const Player* o, const Player* t) { return IsFriendlyFire(o, t); });
-  // A copy: the return to the pool runs between the first hit and the rest.
-  const std::vector<engine::Ref<Player>> victims = targets;
-  for (std::size_t i = 0; i < victims.size(); ++i) {
-    if (Player* tank = victims[i].get()) tank->TakeDamage(this);
-    if (i == 0) PoolManager::Despawn(&gameObject());
-  }
+  weapon::DamageTargets(*this, targets);
 }
 
 void NeuclearController::OnDespawn() {

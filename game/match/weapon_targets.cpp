@@ -7,6 +7,7 @@
 #include "game/match/audio_manager.h"
 #include "game/match/bullet.h"
 #include "game/match/player.h"
+#include "game/match/pool_manager.h"
 #include "game/network/game_manager.h"
 #include "game/profile/user_data.h"
 
@@ -45,6 +46,13 @@ void PlayExplosionSound(const engine::AudioClipPtr& clip, const engine::Vector3&
   UserData* profile = UserData::instance.get().get();
   if (profile == nullptr || profile->SFX() <= 0 || !clip) return;
   AudioManager::Play3D(clip, position, 0.0f);
+}
+
+void DamageTargets(Bullet& weapon, std::vector<engine::Ref<Player>> targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (Player* tank = targets[i].get()) tank->TakeDamage(&weapon);
+    if (i == 0) PoolManager::Despawn(&weapon.gameObject());
+  }
 }
 
 }  // namespace brontel::weapon

@@ -20,6 +20,10 @@ namespace weapon {
 std::vector<engine::Ref<Player>> CollectTargets(
     const Bullet& weapon, const std::function<bool(const Player* origin, const Player* target)>& friendly);
 
+// Damages each of `targets` with the weapon, handing the weapon back to its pool right after the first hit,
+// as a burst does (the pool's return runs between the first victim and the rest, so the list is copied).
+void DamageTargets(Bullet& weapon, std::vector<engine::Ref<Player>> targets);
+
 // The weapon's explosion sound at its position, when sound effects are on and it has a clip.
 void PlayExplosionSound(const engine::AudioClipPtr& clip, const engine::Vector3& position);
 
