@@ -16,6 +16,7 @@
 #include "game/network/multi_intro_controller.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
+#include "game/network/show.h"
 #include "game/network/ui_game.h"
 #include "game/profile/user_data.h"
 #include "services/net/network_client.h"
@@ -26,14 +27,6 @@ namespace brontel {
 engine::WorldStatic<engine::Ref<GameManager>> GameManager::instance;
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
-template <class C>
-void ShowObjectOf(const engine::Ref<C>& component, bool on) {
-  if (component) component->gameObject().SetActive(on);
-}
 
 net::NetworkClient& Client() {
   return net::NetworkClient::Of(engine::World::Current());

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
+#include "game/network/show.h"
 #include "game/profile/user_data.h"
 
 // The local player's weapon and item selection, match sounds, coin effect and result costume.
@@ -31,10 +32,6 @@ void Paint(const engine::Ref<engine::Button>& button, engine::Sprite* back, engi
 
 void ShowButton(const engine::Ref<engine::Button>& button, bool on) {
   if (button) button->gameObject().SetActive(on);
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
 }
 
 UserData* Profile() {

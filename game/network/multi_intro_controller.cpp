@@ -14,18 +14,11 @@
 #include "engine/ui/graphic.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
+#include "game/network/show.h"
 #include "services/net/network_client.h"
 
 namespace brontel {
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
-template <class C>
-void ShowObjectOf(const engine::Ref<C>& component, bool on) {
-  if (component) component->gameObject().SetActive(on);
-}
 
 bool Offline() {
   return engine::Prefs::Current().GetInt("VX_networkMode", 0) == 2;

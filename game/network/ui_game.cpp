@@ -20,6 +20,7 @@
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
+#include "game/network/show.h"
 #include "game/network/ui_restart_button.h"
 #include "game/profile/user_data.h"
 #include "services/ads/ads_client.h"
@@ -31,10 +32,6 @@ namespace {
 
 net::NetworkClient& Client() {
   return net::NetworkClient::Of(engine::World::Current());
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
 }
 
 // The number a score label shows; a label that holds no number counts as 0.

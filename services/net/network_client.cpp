@@ -128,12 +128,7 @@ void NetworkClient::Disconnect() {
   if (state_ == ClientState::Disconnected) return;
   if (room_) LeaveRoomLocally();
   FlushStep();
-  if (transport_) transport_->Disconnect();
-  transport_.reset();
-  state_ = ClientState::Disconnected;
-  inLobby_ = false;
-  inbox_.clear();
-  holding_ = false;
+  CloseTransport();
   world_.Post([this] {
     Broadcast([](NetworkCallbacks& c) { c.OnDisconnected(DisconnectCause::DisconnectByClientLogic); });
   });
@@ -417,6 +412,13 @@ void NetworkClient::HandleTransportLost(const std::string& reason) {
   else if (reason == "closed by server")
     cause = DisconnectCause::DisconnectByServer;
   if (room_) LeaveRoomLocally();
+  CloseTransport();
+  world_.log().Info("Disconnected: " + std::string(ToString(cause)) +
+                    (reason.empty() ? "" : " (" + reason + ")"));
+  Broadcast([cause](NetworkCallbacks& c) { c.OnDisconnected(cause); });
+}
+
+void NetworkClient::CloseTransport() {
   if (transport_) transport_->Disconnect();
   transport_.reset();
   state_ = ClientState::Disconnected;
@@ -426,9 +428,6 @@ void NetworkClient::HandleTransportLost(const std::string& reason) {
   reliableOut_.clear();
   unreliableOut_.clear();
   reliableCount_ = unreliableCount_ = 0;
-  world_.log().Info("Disconnected: " + std::string(ToString(cause)) +
-                    (reason.empty() ? "" : " (" + reason + ")"));
-  Broadcast([cause](NetworkCallbacks& c) { c.OnDisconnected(cause); });
 }
 
 bool NetworkClient::Queue(const Message& m, bool reliable) {

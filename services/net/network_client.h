@@ -138,6 +138,8 @@ class NetworkClient {
   void StartConnect(const std::string& address, std::uint16_t port);
   void EnterOfflineRoom(const std::string& name, const RoomOptions& options, bool created);
   void LeaveRoomLocally();
+  // Drops the connection and everything queued to or from it; the client is disconnected afterwards.
+  void CloseTransport();
   void DestroyLocally(NetworkView& view);
   void DestroyActorObjects(std::int32_t actor);
   engine::GameObject* Spawn(const std::string& templateName, const engine::Vector3& position,
