@@ -160,7 +160,8 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0.0f)) return;
 
   // Rotations and kinematic moves first, so every solid shape below stands where it will be this step.
-  std::vector<std::pair<Rigidbody*, Vector3>> moves;
+  std::vector<std::pair<Rigidbody*, Vector3>>& moves = moves_;
+  moves.clear();
   for (Rigidbody* b : bodies_) {
     if (b == nullptr || !Live(*b)) continue;
     Transform& t = b->transform();
@@ -192,12 +193,15 @@ void PhysicsWorld::Step(float dt) {
   }
 
   Gather();
-  std::unordered_map<const Rigidbody*, int> moverOf;
-  movers_.clear();
+  std::unordered_map<const Rigidbody*, int>& moverOf = moverOf_;
+  moverOf.clear();
   moved_.clear();
-  for (auto& [body, d] : moves) {
-    moverOf[body] = static_cast<int>(movers_.size());
-    movers_.push_back({body, {}});
+  // Resized, not rebuilt, so the movers' lists keep their storage from step to step.
+  movers_.resize(moves.size());
+  for (std::size_t m = 0; m < moves.size(); ++m) {
+    moverOf[moves[m].first] = static_cast<int>(m);
+    movers_[m].body = moves[m].first;
+    movers_[m].solids.clear();
   }
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
     const Entry& e = entries_[i];
@@ -217,7 +221,8 @@ void PhysicsWorld::Step(float dt) {
     }
   }
   broadphase_.FindPairs(bounds_, pairs_);
-  neighbours_.assign(entries_.size(), {});
+  neighbours_.resize(entries_.size());
+  for (std::vector<int>& list : neighbours_) list.clear();
   for (const auto& [i, j] : pairs_) {
     const Entry& a = entries_[i];
     const Entry& b = entries_[j];
@@ -243,7 +248,8 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
     return;
   }
 
-  std::vector<int> candidates;
+  std::vector<int>& candidates = candidates_;
+  candidates.clear();
   float thinnest = Mathf::Infinity;
   for (int id : mover.solids) {
     thinnest = std::min(thinnest, ThinnestExtent(entries_[id].shape));

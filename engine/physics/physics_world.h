@@ -93,6 +93,9 @@ class PhysicsWorld {
   std::vector<std::pair<int, int>> pairs_;
   std::vector<std::vector<int>> neighbours_;
   std::vector<Mover> movers_;
+  std::vector<std::pair<Rigidbody*, Vector3>> moves_;
+  std::unordered_map<const Rigidbody*, int> moverOf_;
+  std::vector<int> candidates_;
   Broadphase broadphase_;
   std::vector<Overlap> overlaps_;                        // sorted by (a, b)
   std::unordered_map<const Rigidbody*, Vector3> moved_;  // how far each body went this step
