@@ -1,4 +1,4 @@
-#include "app/client/autopilot.h"
+#include "client/autopilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "app/client/client_job.h"
+#include "client/client_job.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "app/client/autopilot.h"
-#include "app/client/device_setup.h"
+#include "client/autopilot.h"
+#include "client/device_setup.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/input/input_state.h"

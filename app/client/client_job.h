@@ -3,8 +3,8 @@
 #include <chrono>
 #include <functional>
 
-#include "app/client/client_options.h"
-#include "app/client/match_summary.h"
+#include "client/client_options.h"
+#include "client/match_summary.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 

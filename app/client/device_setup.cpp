@@ -1,4 +1,4 @@
-#include "app/client/device_setup.h"
+#include "client/device_setup.h"
 
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"

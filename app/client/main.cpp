@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/client/client_job.h"
-#include "app/client/client_options.h"
+#include "client/client_job.h"
+#include "client/client_options.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"

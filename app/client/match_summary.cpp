@@ -1,4 +1,4 @@
-#include "app/client/match_summary.h"
+#include "client/match_summary.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/client/client_job.h"
-#include "app/client/client_options.h"
+#include "client/client_job.h"
+#include "client/client_options.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 

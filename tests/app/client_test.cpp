@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/client/autopilot.h"
-#include "app/client/client_job.h"
-#include "app/client/client_options.h"
-#include "app/client/device_setup.h"
+#include "client/autopilot.h"
+#include "client/client_job.h"
+#include "client/client_options.h"
+#include "client/device_setup.h"
 #include "engine/core/world.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "services/net/enet_transport.h"
-#include "sim/sim_fixture.h"
+#include "support/sim_fixture.h"
 
 namespace simtest {
 namespace {

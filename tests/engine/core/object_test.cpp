@@ -1,7 +1,7 @@
 // Objects: weak references, deep copies and templates, hierarchy and placement, finding, messages, invokes.
 #include <gtest/gtest.h>
 
-#include "engine/core/recorder.h"
+#include "support/recorder.h"
 
 namespace engine {
 namespace {

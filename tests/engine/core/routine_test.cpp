@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/recorder.h"
+#include "support/recorder.h"
 
 namespace engine {
 namespace {

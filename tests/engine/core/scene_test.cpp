@@ -1,7 +1,7 @@
 // Scene loading: what goes, what stays, and when the loaded event comes.
 #include <gtest/gtest.h>
 
-#include "engine/core/recorder.h"
+#include "support/recorder.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
-#include "engine/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

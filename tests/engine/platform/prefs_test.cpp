@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/core/world.h"
-#include "engine/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

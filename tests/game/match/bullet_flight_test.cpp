@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/physics.h"
-#include "game/match/player_world.h"
+#include "support/player_world.h"
 
 namespace brontel::testing {
 namespace {

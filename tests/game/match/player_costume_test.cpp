@@ -2,7 +2,7 @@
 
 #include "engine/platform/resources.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/match/player_world.h"
+#include "support/player_world.h"
 
 namespace brontel::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "game/match/player_world.h"
+#include "support/player_world.h"
 #include "services/net/room.h"
 
 namespace brontel::testing {

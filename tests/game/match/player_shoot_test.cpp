@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/match/player_world.h"
+#include "support/player_world.h"
 
 namespace brontel::testing {
 namespace {

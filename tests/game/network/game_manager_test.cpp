@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/scene_manager.h"
-#include "game/network/match_scene.h"
-#include "game/network/match_world.h"
+#include "support/match_scene.h"
+#include "support/match_world.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
 
@@ -60,7 +60,7 @@ TEST_F(MatchController, OfflineStartPlacesTheTankOnTeamZeroAndStartsAtOnce) {
   engine::GameObject* tank = LocalTank(w);
   ASSERT_NE(tank, nullptr);
   EXPECT_EQ(tank->tag(), "My");
-  EXPECT_LT((tank->transform().position() - SpawnPoint(0)).magnitude(), 1e-4f);
+  EXPECT_LT((tank->transform().position() - TestMapSpawnPoint(0)).magnitude(), 1e-4f);
   EXPECT_TRUE(tank->GetComponent<Player>()->isMy);
   EXPECT_EQ(tank->GetComponent<Player>()->maxHealth, 100);
   // The offline intro view is prepared at once and the offline-only panel shows.
@@ -105,7 +105,7 @@ TEST_F(MatchController, OnlineTeamsFollowTheMasterClientAndTheStartSignalComesFr
     s.In(*w, [&] { EXPECT_EQ(PlayerExtensions::GetTeam(C(*w).localPlayer()), team); });
     engine::GameObject* tank = LocalTank(*w);
     ASSERT_NE(tank, nullptr);
-    EXPECT_LT((tank->transform().position() - SpawnPoint(4 * team)).magnitude(), 1e-4f);
+    EXPECT_LT((tank->transform().position() - TestMapSpawnPoint(4 * team)).magnitude(), 1e-4f);
     EXPECT_NE(tank->tag(), "My");
     EXPECT_FALSE(GM(*w)->gameStart);
     // Two members: the intro started once on each device.

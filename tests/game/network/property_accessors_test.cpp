@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/match/player_bot.h"
-#include "game/network/match_world.h"
+#include "support/match_world.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
 #include "services/net/value.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/match/audio_manager.h"
-#include "game/network/match_scene.h"
-#include "game/network/match_world.h"
+#include "support/match_scene.h"
+#include "support/match_world.h"
 #include "game/network/player_extensions.h"
 #include "services/ads/ads_client.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "game/network/match_scene.h"
-#include "game/network/match_world.h"
+#include "support/match_scene.h"
+#include "support/match_world.h"
 #include "game/network/player_extensions.h"
 
 namespace brontel::testing {

@@ -4,7 +4,7 @@
 
 #include "game/profile/items.h"
 #include "game/profile/user_data.h"
-#include "profile_world.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "profile_world.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {

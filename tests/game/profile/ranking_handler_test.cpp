@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/profile/main.h"
-#include "profile_world.h"
+#include "support/profile_world.h"
 #include "services/backend/utc_time.h"
 
 namespace brontel::testing {

@@ -4,7 +4,7 @@
 
 #include "game/profile/main.h"
 #include "game/profile/ranking_handler.h"
-#include "profile_world.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/profile/backend_controller.h"
-#include "profile_world.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {

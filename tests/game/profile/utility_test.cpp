@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "profile_world.h"
+#include "support/profile_world.h"
 #include "services/backend/utc_time.h"
 
 namespace brontel::testing {

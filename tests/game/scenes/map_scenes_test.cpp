@@ -16,7 +16,7 @@
 #include "game/network/ui_game.h"
 #include "game/scenes/map_layouts.h"
 #include "game/scenes/templates.h"
-#include "scene_devices.h"
+#include "support/scene_devices.h"
 #include "services/net/transform_sync.h"
 
 namespace brontel::testing {

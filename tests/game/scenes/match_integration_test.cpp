@@ -12,7 +12,7 @@
 #include "game/network/room_extensions.h"
 #include "game/network/ui_game.h"
 #include "game/scenes/templates.h"
-#include "scene_devices.h"
+#include "support/scene_devices.h"
 
 namespace brontel::testing {
 namespace {

@@ -29,7 +29,7 @@
 #include "game/scenes/map_layouts.h"
 #include "game/scenes/scenery.h"
 #include "game/scenes/templates.h"
-#include "scene_devices.h"
+#include "support/scene_devices.h"
 
 namespace brontel::testing {
 namespace {

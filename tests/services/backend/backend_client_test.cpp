@@ -7,7 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
-#include "service_stack.h"
+#include "support/service_stack.h"
 #include "services/backend/backend_client.h"
 
 namespace backend::testing {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "service_stack.h"
+#include "support/service_stack.h"
 
 namespace backend::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "service_stack.h"
+#include "support/service_stack.h"
 
 namespace backend::testing {
 namespace {
