@@ -1,5 +1,6 @@
 #include "game/profile/user_data.h"
 
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
 #include "services/backend/backend_client.h"
@@ -18,10 +19,8 @@ constexpr const char* kWeaponField[UserData::kWeaponSlots] = {"Weapon0", "Weapon
                                                               "Weapon3", "Weapon4", "Weapon5"};
 constexpr const char* kItemKey[UserData::kItemSlots] = {"Item0", "Item1", "Item2", "Item3"};
 
-bool ValidSlot(int slot, int count, const char* kind) {
-  if (slot >= 0 && slot < count) return true;
-  engine::Debug::LogError(std::string("UserData: no ") + kind + " slot " + std::to_string(slot));
-  return false;
+bool InRange(int slot, int count) {
+  return slot >= 0 && slot < count;
 }
 
 }  // namespace
@@ -171,22 +170,22 @@ void UserData::WriteStock(const std::string& preferenceKey, const std::string& r
 }
 
 int UserData::WeaponStock(int slot) const {
-  if (!ValidSlot(slot, kWeaponSlots, "weapon")) return 0;
+  BRONTEL_CHECK_OR_RETURN(InRange(slot, kWeaponSlots), 0, "UserData: no such weapon slot");
   return ReadStock(kWeaponPreference[slot], kWeaponField[slot]);
 }
 
 void UserData::SetWeaponStock(int slot, int value) {
-  if (!ValidSlot(slot, kWeaponSlots, "weapon")) return;
+  BRONTEL_CHECK_OR_RETURN(InRange(slot, kWeaponSlots), , "UserData: no such weapon slot");
   WriteStock(kWeaponPreference[slot], kWeaponField[slot], value);
 }
 
 int UserData::ItemStock(int slot) const {
-  if (!ValidSlot(slot, kItemSlots, "item")) return 0;
+  BRONTEL_CHECK_OR_RETURN(InRange(slot, kItemSlots), 0, "UserData: no such item slot");
   return ReadStock(kItemKey[slot], kItemKey[slot]);
 }
 
 void UserData::SetItemStock(int slot, int value) {
-  if (!ValidSlot(slot, kItemSlots, "item")) return;
+  BRONTEL_CHECK_OR_RETURN(InRange(slot, kItemSlots), , "UserData: no such item slot");
   WriteStock(kItemKey[slot], kItemKey[slot], value);
 }
 
