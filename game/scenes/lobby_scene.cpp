@@ -5,7 +5,10 @@
 #include "game/match/pool_manager.h"
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
+#include "game/scenes/lobby_daily_objects.h"
 #include "game/scenes/lobby_screen.h"
+#include "game/scenes/lobby_settings_objects.h"
+#include "game/scenes/lobby_shop_objects.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scenery.h"
 
@@ -25,7 +28,12 @@ void BuildLobby(engine::World& world) {
   engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
-  BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  if (lobby != nullptr && root != nullptr) {
+    BuildLobbyDailyObjects(*root, *lobby);
+    BuildLobbyShopObjects(*root, *lobby);
+    BuildLobbySettingsObjects(*root, *lobby);
+  }
   engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 
