@@ -128,8 +128,9 @@ struct BackendClient::Worker {
     ReplyHandler onMainThread;
   };
 
-  Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner)
-      : world(world), transport(std::move(transport)), owner(std::move(owner)) {
+  Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner,
+         std::function<void(const ApiRequest&, std::function<void()>)> deliver)
+      : world(world), transport(std::move(transport)), owner(std::move(owner)), deliver(std::move(deliver)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -161,15 +162,22 @@ struct BackendClient::Worker {
       }
       ApiReply reply = transport->Call(job.request);
       // A client gone by the time the reply is handled has taken its state with it: drop the reply.
-      world.Post([weak = owner, handler = std::move(job.onMainThread), reply = std::move(reply)] {
+      std::function<void()> completion = [weak = owner, handler = std::move(job.onMainThread),
+                                          reply = std::move(reply)] {
         if (weak.lock()) handler(reply);
-      });
+      };
+      if (deliver) {
+        deliver(job.request, std::move(completion));
+      } else {
+        world.Post(std::move(completion));
+      }
     }
   }
 
   engine::World& world;
   std::shared_ptr<Transport> transport;
   std::weak_ptr<BackendClient*> owner;
+  std::function<void(const ApiRequest&, std::function<void()>)> deliver;
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Job> jobs;
@@ -208,7 +216,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
           Error{codes::kUnreachable, "The backend location \"" + config_.location + "\" is not usable."});
     }
   }
-  worker_ = std::make_unique<Worker>(world_, std::move(transport), self_);
+  worker_ = std::make_unique<Worker>(world_, std::move(transport), self_, config_.deliver);
 
   LoadKeptSession();
   if (config_.registerForPush) RegisterForPush();

@@ -39,6 +39,9 @@ struct BackendClientConfig {
   bool registerForPush = true;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
+  // How a reply's completion reaches the main thread, called on the worker thread with the request it
+  // answers; empty: World::Post at once. Tests hold completions back with it to deliver them out of order.
+  std::function<void(const ApiRequest& request, std::function<void()> completion)> deliver;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
   // "backend.timeoutSeconds", "backend.registerForPush".
