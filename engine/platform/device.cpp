@@ -162,7 +162,7 @@ void Device::OpenURL(const std::string& url) {
 }
 
 std::chrono::system_clock::time_point Device::UtcNow() const {
-  return clock_ ? clock_() : std::chrono::system_clock::now();
+  return (clock_ ? clock_() : std::chrono::system_clock::now()) + clockOffset_;
 }
 
 void Device::SetFixedUtcNow(std::chrono::system_clock::time_point t) {

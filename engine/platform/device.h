@@ -75,11 +75,14 @@ class Device {
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
-  // UTC now: the wall clock unless a test set a clock.
+  // UTC now: the wall clock unless a test set a clock, moved by the clock offset.
   std::chrono::system_clock::time_point UtcNow() const;
   void SetClock(Clock clock) { clock_ = std::move(clock); }
   void SetFixedUtcNow(std::chrono::system_clock::time_point t);
   void UseWallClock() { clock_ = nullptr; }
+  // Moves the device's clock, whichever it is, by `offset` (a person or a test playing "tomorrow").
+  void SetClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
+  std::chrono::seconds clockOffset() const { return clockOffset_; }
   int localTimeZoneOffsetMinutes() const { return timeZoneOffsetMinutes_; }
   void SetLocalTimeZoneOffsetMinutes(int minutes) { timeZoneOffsetMinutes_ = minutes; }
   // Local date and time now, and a UTC time point read as local date and time.
@@ -106,6 +109,7 @@ class Device {
   std::vector<std::string> openedUrls_;
   std::function<void(const std::string&)> urlOpener_;
   Clock clock_;
+  std::chrono::seconds clockOffset_{0};
   int timeZoneOffsetMinutes_ = 0;
 };
 
