@@ -74,27 +74,21 @@ SettingPanel* BuildSettings(GameObject& parent, LobbyManager& lobby) {
   return settings;
 }
 
-InfoView* BuildLegalPage(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.termsPanel, "TermsPanel", parent);
-  panel->AddComponent<engine::AudioSource>();
-  auto* page = panel->AddComponent<InfoView>();
-  page->title = Label("Title", *panel);
-  page->content2 = Label("Content", *panel);
-  page->content2->supportRichText = true;
-  page->clickSfx = scene_assets::Clip("click");
-  LabelledButton("CloseBt", *panel, "X", [self = engine::Ref<InfoView>(page)] {
-    if (self) self->OnClickClose();
-  });
-  return page;
-}
-
 }  // namespace
+
+void FillLegalPage(InfoView& page) {
+  GameObject& panel = page.gameObject();
+  if (panel.GetComponent<engine::AudioSource>() == nullptr) panel.AddComponent<engine::AudioSource>();
+  page.title = Label("Title", panel);
+  page.content2 = Label("Content", panel);
+  page.content2->supportRichText = true;
+  page.clickSfx = scene_assets::Clip("click");
+}
 
 LobbySettingsObjects BuildLobbySettingsObjects(GameObject& parent, LobbyManager& lobby) {
   engine::World::CreationBatch batch(engine::World::Current());
   LobbySettingsObjects out;
   out.settings = BuildSettings(parent, lobby);
-  out.legalPage = BuildLegalPage(parent, lobby);
   return out;
 }
 
