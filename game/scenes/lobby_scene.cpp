@@ -6,6 +6,7 @@
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
 #include "game/scenes/lobby_screen.h"
+#include "game/scenes/lobby_title_objects.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scenery.h"
 
@@ -25,7 +26,8 @@ void BuildLobby(engine::World& world) {
   engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
-  BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  BuildLobbyTitleObjects(root != nullptr ? &root->transform() : nullptr, lobby, start.loginPanel);
   engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 

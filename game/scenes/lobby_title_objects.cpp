@@ -66,12 +66,14 @@ LobbyTitleObjects BuildLobbyTitleObjects(Transform* parent, LobbyManager* lobby,
   Transform& overlay = main->transform();
   title->main = main;
   out.guestLoginBt = &MakeButton("GuestLoginBt", overlay)->gameObject();
-  out.guestLoginBt->GetComponent<engine::Button>()->onClick.AddListener(title, &TitleController::OnClickGuestLogin);
+  out.guestLoginBt->GetComponent<engine::Button>()->onClick.AddListener(title,
+                                                                        &TitleController::OnClickGuestLogin);
   GameObject* loginBt = MakeLoginButton("LoginBt", overlay);
   loginBt->GetComponent<engine::Button>()->onClick.AddListener(title, &TitleController::OnClickLogin);
   title->loginBt = loginBt;
   GameObject* loginFBBt = MakeLoginButton("LoginFBBt", overlay);
-  loginFBBt->GetComponent<engine::Button>()->onClick.AddListener(title, &TitleController::OnClickLogInFacebook);
+  loginFBBt->GetComponent<engine::Button>()->onClick.AddListener(title,
+                                                                 &TitleController::OnClickLogInFacebook);
   title->loginFBBt = loginFBBt;
   title->ID = MakeInput("IDField", overlay, false);
   title->PASS = MakeInput("PASSField", overlay, true);
@@ -92,7 +94,8 @@ LobbyTitleObjects BuildLobbyTitleObjects(Transform* parent, LobbyManager* lobby,
 
   GameObject* info = GameObject::Create("InfoPanel", &root->transform());
   info->AddComponent<InfoView>();
-  MakeButton("TermsCloseBt", info->transform())->onClick.AddListener(title, &TitleController::OnClickTermsClose);
+  MakeButton("TermsCloseBt", info->transform())
+      ->onClick.AddListener(title, &TitleController::OnClickTermsClose);
   title->infoPanel = info;
 
   GameObject* registerPanel = GameObject::Create("RegisterPanel", &root->transform());

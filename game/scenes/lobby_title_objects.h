@@ -11,12 +11,13 @@ class TitleController;
 // The title overlay of the lobby scene and its member sign-up form, made in the scene being built:
 //   "Title"                TitleController and the audio source of its click sound; parent of the rest
 //     "TitleMain"          the overlay's root (`main`): guest, log-in, second-provider, sign-up, close, terms
-//                          and privacy buttons, the id and password inputs, the loading window, the message box
+//                          and privacy buttons, the id and password inputs, the loading window, the message
+//                          box
 //       "GuestLoginBt"     guest sign-in
-//       "LoginBt"          member log-in: LoginController and an animator whose "Click" ends in "EndAnimation"
-//       "LoginFBBt"        the second provider's button, the same; it only clicks
-//       "IDField", "PASSField", "RegisterBt", "TitleCloseBt", "TermsBt", "PrivacyBt", "LoadingWindow"
-//       "TitleMsgPanel"    the message box: "TitleMsgDesc", "TitleMsgOK", "TitleMsgOK2"
+//       "LoginBt"          member log-in: LoginController and an animator whose "Click" ends in
+//       "EndAnimation" "LoginFBBt"        the second provider's button, the same; it only clicks "IDField",
+//       "PASSField", "RegisterBt", "TitleCloseBt", "TermsBt", "PrivacyBt", "LoadingWindow" "TitleMsgPanel"
+//       the message box: "TitleMsgDesc", "TitleMsgOK", "TitleMsgOK2"
 //     "InfoPanel"          the legal page (InfoView) with "TermsCloseBt"
 //     "RegisterPanel"      RegisterController: "EmailField", "RegisterIdField", "RegisterPassField",
 //                          "RegisterRePassField", "SignUpBt", "RegisterCloseBt" and its message box
