@@ -7,9 +7,13 @@
 namespace brontel {
 
 void Main::OnCreated() {
-  if (Instance() != this) {
-    engine::Object::Destroy(this);
-    return;
+  // Another live Main is the instance the base class answers; this copy gives way. (The lookup does not see
+  // a component still being created, so it asks for the others rather than for the instance.)
+  for (Main* other : engine::Object::FindObjectsOfType<Main>()) {
+    if (other != this) {
+      engine::Object::Destroy(this);
+      return;
+    }
   }
   engine::Object::DontDestroyOnLoad(&gameObject());
 }
