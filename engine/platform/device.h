@@ -46,6 +46,7 @@ struct DeviceConfig {
 class Device {
  public:
   static constexpr const char* kIdFileName = "device-id";
+  static constexpr const char* kGuestSecretFileName = "guest-secret";
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
   Device(const DeviceConfig& config, Log& log);
@@ -54,6 +55,10 @@ class Device {
 
   // Made once (random, 32 hex digits) and kept in the data folder, so it survives restarts.
   const std::string& uniqueIdentifier() const { return uniqueIdentifier_; }
+  // The password of the device's own guest account: 256 random bits as 64 hex digits, made on first use and
+  // kept beside the identifier (readable by the owner only), so, like a phone's key store, it outlives a
+  // cleared preferences file. Never log it.
+  const std::string& guestSecret();
   int systemLanguage() const { return systemLanguage_; }
   void SetSystemLanguage(int language) { systemLanguage_ = language; }
   const std::string& applicationId() const { return applicationId_; }
@@ -91,7 +96,12 @@ class Device {
  private:
   std::string LoadOrMakeIdentifier(const std::filesystem::path& dataDir, Log& log);
 
+  std::string LoadOrMakeGuestSecret();
+
+  std::filesystem::path dataDir_;
+  Log& log_;
   std::string uniqueIdentifier_;
+  std::string guestSecret_;
   int systemLanguage_;
   std::string applicationId_;
   Vector2 screenSize_;

@@ -13,9 +13,9 @@
 #include "game/network/game_manager.h"
 #include "game/profile/data_store_coroutine.h"
 #include "game/profile/main.h"
-#include "support/profile_world.h"
 #include "game/profile/ranking_handler.h"
 #include "game/profile/user_data.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {
