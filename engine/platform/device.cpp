@@ -1,5 +1,7 @@
 #include "engine/platform/device.h"
 
+#include <sodium.h>
+
 #include <ctime>
 #include <random>
 #include <system_error>
@@ -12,8 +14,8 @@ namespace engine {
 
 namespace {
 
-bool IsIdentifier(std::string_view text) {
-  if (text.size() != 32) return false;
+bool IsHex(std::string_view text, std::size_t size) {
+  if (text.size() != size) return false;
   for (char c : text) {
     bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
     if (!hex) return false;
@@ -72,7 +74,9 @@ long long DateTime::DayNumber() const {
 }
 
 Device::Device(const DeviceConfig& config, Log& log)
-    : systemLanguage_(config.systemLanguage),
+    : dataDir_(config.dataDir),
+      log_(log),
+      systemLanguage_(config.systemLanguage),
       applicationId_(config.applicationId),
       screenSize_(config.screenSize),
       timeZoneOffsetMinutes_(config.timeZoneOffsetMinutes ? *config.timeZoneOffsetMinutes
@@ -90,7 +94,7 @@ std::string Device::LoadOrMakeIdentifier(const std::filesystem::path& dataDir, L
     if (text) {
       std::string_view id = *text;
       while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.remove_suffix(1);
-      if (IsIdentifier(id)) return std::string(id);
+      if (IsHex(id, 32)) return std::string(id);
     }
     std::filesystem::path aside = atomic_file::SetAside(file);
     log.Warning("Device identifier file " + file.string() + " could not be read; a new identifier is made" +
@@ -103,13 +107,62 @@ std::string Device::LoadOrMakeIdentifier(const std::filesystem::path& dataDir, L
   return id;
 }
 
+const std::string& Device::guestSecret() {
+  if (guestSecret_.empty()) guestSecret_ = LoadOrMakeGuestSecret();
+  return guestSecret_;
+}
+
+std::string Device::LoadOrMakeGuestSecret() {
+  constexpr std::size_t kBytes = 32;
+  std::string secret;
+  if (sodium_init() < 0) {
+    log_.Error("the random source for the guest secret cannot start");
+  } else {
+    unsigned char bytes[kBytes];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[kBytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    secret = hex;
+    sodium_memzero(hex, sizeof hex);
+  }
+  if (dataDir_.empty()) return secret;
+  const std::filesystem::path file = dataDir_ / kGuestSecretFileName;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    if (std::optional<std::string> text = atomic_file::Read(file)) {
+      std::string_view stored = *text;
+      while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.remove_suffix(1);
+      if (IsHex(stored, kBytes * 2)) return std::string(stored);
+    }
+    atomic_file::SetAside(file);
+    log_.Warning("The guest secret file " + file.string() + " could not be read; a new one is made");
+  }
+  if (secret.empty()) return secret;
+  std::filesystem::create_directories(dataDir_, ec);
+  // Written owner-only before it takes the real name, so the secret is never readable by others.
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  std::string error;
+  std::filesystem::remove(temporary, ec);
+  bool written = atomic_file::WriteSynced(temporary, "", error);
+  if (written) {
+    std::filesystem::permissions(temporary,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    written = !ec && atomic_file::WriteSynced(temporary, secret + "\n", error) &&
+              atomic_file::Replace(temporary, file, error);
+  }
+  if (!written) log_.Warning("The guest secret is not kept: " + (error.empty() ? ec.message() : error));
+  return secret;
+}
+
 void Device::OpenURL(const std::string& url) {
   openedUrls_.push_back(url);
   if (urlOpener_) urlOpener_(url);
 }
 
 std::chrono::system_clock::time_point Device::UtcNow() const {
-  return clock_ ? clock_() : std::chrono::system_clock::now();
+  return (clock_ ? clock_() : std::chrono::system_clock::now()) + clockOffset_;
 }
 
 void Device::SetFixedUtcNow(std::chrono::system_clock::time_point t) {

@@ -6,6 +6,7 @@
 #include "engine/math/vector2.h"
 #include "engine/platform/resources.h"
 #include "engine/render/color.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
@@ -14,6 +15,8 @@ class Graphic : public Component {
  public:
   Color color = Color::white();
   bool raycastTarget = true;
+  // Drawn with this material instead of the default UI one when set (e.g. a gray look).
+  MaterialPtr material;
 };
 
 // A label.

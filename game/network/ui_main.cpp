@@ -16,6 +16,7 @@
 #include "game/network/network_mode.h"
 #include "game/network/prefs_keys.h"
 #include "game/network/start_controller.h"
+#include "game/network/store_page.h"
 #include "game/profile/user_data.h"
 #include "services/ads/banner.h"
 #include "services/backend/backend_client.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kOffline = static_cast<int>(NetworkMode::Offline);
 constexpr const char* kClickTrigger = "Click";
-constexpr const char* kStorePrefixKey = "web.storePagePrefix";
-constexpr const char* kUnsetLinkMarker = "XXXXXX";
 
 bool SignedIn(engine::World& w) {
   const auto* backendClient = w.Get<backend::BackendClient>();
@@ -44,10 +43,6 @@ void PressButton(engine::GameObject* button, UIMain* main) {
   }
   if (auto* relay = button->GetComponent<StartController>()) relay->main = engine::Ref<UIMain>(main);
   if (auto* animator = button->GetComponent<engine::Animator>()) animator->SetTrigger(kClickTrigger);
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -180,16 +175,7 @@ void UIMain::CloseSettings() {
 }
 
 void UIMain::RateApp() {
-  engine::World& w = world();
-  std::string prefix;
-  if (const auto* settings = w.Get<engine::Settings>()) prefix = settings->GetString(kStorePrefixKey);
-  // Without a configured store page there is nothing to open: the bare identifier is no address.
-  const std::string address = prefix.empty() ? std::string() : prefix + w.device().applicationId();
-  if (address.empty() || EndsWith(address, kUnsetLinkMarker)) {
-    engine::Debug::LogWarning("UIMain: You didn't replace your app links!");
-    return;
-  }
-  w.device().OpenURL(address);
+  OpenStorePage(world());
 }
 
 }  // namespace brontel

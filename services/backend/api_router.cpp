@@ -199,6 +199,14 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
       return ErrorReply(Malformed("A log-in needs text \"userName\" and \"password\"."));
     return SessionReply(service_.LogIn(*userName, *password), 200);
   }
+  if (area == "password" && parts.size() == 2 && method == "POST") {
+    const std::string* current = Text(body, "currentPassword");
+    const std::string* next = Text(body, "newPassword");
+    if (!current || !next)
+      return ErrorReply(Malformed("A password change needs text \"currentPassword\" and \"newPassword\"."));
+    if (auto e = service_.ChangePassword(token, *current, *next)) return ErrorReply(*e);
+    return Ok(json::object());
+  }
   if (area == "logout" && parts.size() == 2 && method == "POST") {
     if (auto e = service_.LogOut(token)) return ErrorReply(*e);
     return Ok(json::object());

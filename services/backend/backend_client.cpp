@@ -46,6 +46,16 @@ std::optional<Error> ReplyError(const ApiReply& reply, const json& body) {
                "The backend answered HTTP status " + std::to_string(reply.status) + "."};
 }
 
+// The text of a request body; nothing when one of its texts is not valid UTF-8, which the service would
+// refuse and which the JSON writer cannot write.
+std::optional<std::string> BodyText(const json& body) {
+  try {
+    return body.dump();
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+}
+
 json ParseBody(const ApiReply& reply) {
   return json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
 }
@@ -96,8 +106,9 @@ struct BackendClient::Worker {
     ReplyHandler onMainThread;
   };
 
-  Worker(engine::World& home, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client)
-      : world(home), transport(std::move(via)), owner(std::move(client)) {
+  Worker(engine::World& home, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client,
+         std::function<void(const ApiRequest&, std::function<void()>)> deliverHook)
+      : world(home), transport(std::move(via)), owner(std::move(client)), deliver(std::move(deliverHook)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -129,15 +140,22 @@ struct BackendClient::Worker {
       }
       ApiReply reply = transport->Call(job.request);
       // A client gone by the time the reply is handled has taken its state with it: drop the reply.
-      world.Post([weak = owner, handler = std::move(job.onMainThread), reply = std::move(reply)] {
+      std::function<void()> completion = [weak = owner, handler = std::move(job.onMainThread),
+                                          reply = std::move(reply)] {
         if (weak.lock()) handler(reply);
-      });
+      };
+      if (deliver) {
+        deliver(job.request, std::move(completion));
+      } else {
+        world.Post(std::move(completion));
+      }
     }
   }
 
   engine::World& world;
   std::shared_ptr<Transport> transport;
   std::weak_ptr<BackendClient*> owner;
+  std::function<void(const ApiRequest&, std::function<void()>)> deliver;
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Job> jobs;
@@ -176,7 +194,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
           Error{codes::kUnreachable, "The backend location \"" + config_.location + "\" is not usable."});
     }
   }
-  worker_ = std::make_unique<Worker>(world_, std::move(transport), self_);
+  worker_ = std::make_unique<Worker>(world_, std::move(transport), self_, config_.deliver);
 
   LoadKeptSession();
   if (config_.registerForPush) RegisterForPush();
@@ -206,6 +224,19 @@ void BackendClient::Send(ApiRequest request, ReplyHandler onMainThread) {
                     --inFlight_;
                     handler(reply);
                   }});
+}
+
+void BackendClient::Send(std::string method, std::string path, const nlohmann::json& body, std::string token,
+                         ReplyHandler onMainThread) {
+  std::optional<std::string> text = BodyText(body);
+  if (!text) {
+    // Refused here as the service would refuse it; the request's texts are not repeated in the message.
+    Fail(Error{codes::kMalformedRequest, "A text of the request is not valid UTF-8."},
+         std::move(onMainThread));
+    return;
+  }
+  Send(ApiRequest{std::move(method), std::move(path), std::move(*text), std::move(token)},
+       std::move(onMainThread));
 }
 
 void BackendClient::Fail(Error error, ReplyHandler onMainThread) {
@@ -243,7 +274,7 @@ void BackendClient::CreateUser(const std::shared_ptr<User>& user, Done done) {
                {"email", user->email_},
                {"password", user->password_},
                {"fields", std::move(fields)}};
-  Send(ApiRequest{"POST", "/v1/users", body.dump(), ""}, [this, user, sent, done](const ApiReply& reply) {
+  Send("POST", "/v1/users", body, "", [this, user, sent, done](const ApiReply& reply) {
     const json answer = ParseBody(reply);
     auto error = ReplyError(reply, answer);
     if (!error && (!answer.contains("user") || !answer["user"].is_object() ||
@@ -270,7 +301,7 @@ void BackendClient::CreateUser(const std::shared_ptr<User>& user, Done done) {
 
 void BackendClient::LogIn(const std::string& userName, const std::string& password, Done done) {
   json body = {{"userName", userName}, {"password", password}};
-  Send(ApiRequest{"POST", "/v1/login", body.dump(), ""}, [this, done](const ApiReply& reply) {
+  Send("POST", "/v1/login", body, "", [this, done](const ApiReply& reply) {
     const json answer = ParseBody(reply);
     auto error = ReplyError(reply, answer);
     if (!error && (!answer.contains("user") || !answer["user"].is_object() ||
@@ -292,6 +323,16 @@ void BackendClient::LogOut(Done done) {
   Send(ApiRequest{"POST", "/v1/logout", "{}", token}, [done](const ApiReply& reply) {
     if (done) done(ReplyError(reply, ParseBody(reply)));
   });
+}
+
+void BackendClient::ChangePassword(const std::string& currentPassword, const std::string& newPassword,
+                                   Done done) {
+  const auto finish = [done](const ApiReply& reply) {
+    if (done) done(ReplyError(reply, ParseBody(reply)));
+  };
+  if (!currentUser_) return Fail(Error{codes::kNotSignedIn, "Sign in first."}, finish);
+  json body = {{"currentPassword", currentPassword}, {"newPassword", newPassword}};
+  Send("POST", "/v1/password", body, sessionToken_, finish);
 }
 
 void BackendClient::Save(const std::shared_ptr<User>& user, Done done) {
@@ -320,7 +361,7 @@ void BackendClient::Save(const std::shared_ptr<User>& user, Done done) {
   }
   const json changes = user->TakePending();
   json body = {{"fields", changes}};
-  Send(ApiRequest{"PUT", "/v1/users/" + user->Id(), body.dump(), sessionToken_},
+  Send("PUT", "/v1/users/" + user->Id(), body, sessionToken_,
        [this, user, changes, done](const ApiReply& reply) {
          const json answer = ParseBody(reply);
          auto error = ReplyError(reply, answer);
@@ -364,30 +405,29 @@ void BackendClient::Save(const std::shared_ptr<DataObject>& object, Done done) {
   const json all = object->FieldsJson();
   const json changes = object->TakePending();
   object->creating_ = create;
-  ApiRequest request = create ? ApiRequest{"POST", "/v1/classes/" + object->ClassName(),
-                                           json{{"fields", all}}.dump(), sessionToken_}
-                              : ApiRequest{"PUT", "/v1/classes/" + object->ClassName() + "/" + object->Id(),
-                                           json{{"fields", changes}}.dump(), sessionToken_};
-  Send(std::move(request), [object, changes, create, done](const ApiReply& reply) {
-    const json answer = ParseBody(reply);
-    auto error = ReplyError(reply, answer);
-    if (!error && !(answer.contains("object") && answer["object"].is_object())) {
-      error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
-    }
-    if (error) {
-      object->RestorePending(changes);
-    } else {
-      object->AckPending(changes);
-      object->ApplyReply(answer["object"]);
-    }
-    if (done) done(error);
-    if (create) {
-      object->creating_ = false;
-      auto waiting = std::move(object->afterCreate_);
-      object->afterCreate_.clear();
-      for (auto& next : waiting) next();
-    }
-  });
+  const std::string path = create ? "/v1/classes/" + object->ClassName()
+                                  : "/v1/classes/" + object->ClassName() + "/" + object->Id();
+  Send(create ? "POST" : "PUT", path, json{{"fields", create ? all : changes}}, sessionToken_,
+       [object, changes, create, done](const ApiReply& reply) {
+         const json answer = ParseBody(reply);
+         auto error = ReplyError(reply, answer);
+         if (!error && !(answer.contains("object") && answer["object"].is_object())) {
+           error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
+         }
+         if (error) {
+           object->RestorePending(changes);
+         } else {
+           object->AckPending(changes);
+           object->ApplyReply(answer["object"]);
+         }
+         if (done) done(error);
+         if (create) {
+           object->creating_ = false;
+           auto waiting = std::move(object->afterCreate_);
+           object->afterCreate_.clear();
+           for (auto& next : waiting) next();
+         }
+       });
 }
 
 void BackendClient::Fetch(const std::shared_ptr<DataObject>& object, Done done) {
@@ -461,8 +501,7 @@ void BackendClient::Find(const Query& query, FindDone done) {
     if (done) done(error, std::move(records));
   };
   if (!IsPathSafe(className)) return Fail(BadName("class name"), finish);
-  Send(ApiRequest{"POST", "/v1/classes/" + className + "/find", query.ToJson().dump(), sessionToken_},
-       finish);
+  Send("POST", "/v1/classes/" + className + "/find", query.ToJson(), sessionToken_, finish);
 }
 
 void BackendClient::Count(const Query& query, CountDone done) {
@@ -481,9 +520,7 @@ void BackendClient::Count(const Query& query, CountDone done) {
     if (done) done(error, count);
   };
   if (!IsPathSafe(query.ClassName())) return Fail(BadName("class name"), finish);
-  Send(
-      ApiRequest{"POST", "/v1/classes/" + query.ClassName() + "/count", query.ToJson().dump(), sessionToken_},
-      finish);
+  Send("POST", "/v1/classes/" + query.ClassName() + "/count", query.ToJson(), sessionToken_, finish);
 }
 
 // ---- push ----
@@ -491,7 +528,7 @@ void BackendClient::Count(const Query& query, CountDone done) {
 void BackendClient::RegisterForPush() {
   json body = {{"deviceId", world_.device().uniqueIdentifier()},
                {"applicationId", world_.device().applicationId()}};
-  Send(ApiRequest{"POST", "/v1/installations", body.dump(), ""}, [this](const ApiReply& reply) {
+  Send("POST", "/v1/installations", body, "", [this](const ApiReply& reply) {
     const auto error = ReplyError(reply, ParseBody(reply));
     RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
   });
@@ -564,9 +601,10 @@ void BackendClient::KeepSession() {
   user["userName"] = currentUser_->UserName();
   user["email"] = currentUser_->Email();
   const json kept = {{"sessionToken", sessionToken_}, {"user", std::move(user)}};
-  // The token is a secret: the file is the user's alone, and its folder entry is flushed with it.
-  if (const engine::Status written =
-          engine::atomic_file::Write(sessionFile_, kept.dump(), engine::atomic_file::kPrivate);
+  // The token is a secret: the file is the user's alone, and its folder entry is flushed with it. A cached
+  // text that is not UTF-8 never reached the service; the cache keeps it replaced.
+  if (const engine::Status written = engine::atomic_file::Write(
+          sessionFile_, kept.dump(-1, ' ', false, json::error_handler_t::replace), engine::atomic_file::kPrivate);
       !written) {
     world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string() + ": " +
                          written.message());

@@ -39,6 +39,9 @@ struct BackendClientConfig {
   bool registerForPush = true;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
+  // How a reply's completion reaches the main thread, called on the worker thread with the request it
+  // answers; empty: World::Post at once. Tests hold completions back with it to deliver them out of order.
+  std::function<void(const ApiRequest& request, std::function<void()> completion)> deliver;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
   // "backend.timeoutSeconds", "backend.registerForPush".
@@ -76,6 +79,8 @@ class BackendClient {
   void LogIn(const std::string& userName, const std::string& password, Done done);
   // Forgets the current user and the kept sign-in at once; `done` gets the service's answer later.
   void LogOut(Done done);
+  // The signed-in user's password: `newPassword` replaces `currentPassword`; the user's other sessions end.
+  void ChangePassword(const std::string& currentPassword, const std::string& newPassword, Done done);
   // A record the service does not hold is created (as by SignUp); a held one sends its pending changes; with
   // none pending `done` runs at once, inside this call.
   void Save(const std::shared_ptr<User>& user, Done done);
@@ -105,6 +110,9 @@ class BackendClient {
   struct Worker;
 
   void Send(ApiRequest request, ReplyHandler onMainThread);
+  // Writes `body` as the request's text; a text in it that is not UTF-8 fails the call with "E400001".
+  void Send(std::string method, std::string path, const nlohmann::json& body, std::string token,
+            ReplyHandler onMainThread);
   // Completes on the main thread with `error` and no request, as a reply from the service would.
   void Fail(Error error, ReplyHandler onMainThread);
   void CreateUser(const std::shared_ptr<User>& user, Done done);

@@ -181,6 +181,11 @@ void BackendService::NoteFailure(const std::string& userName, std::int64_t now) 
 }
 
 Result<Session> BackendService::LogIn(const std::string& userName, const std::string& password) {
+  // No account holds a longer name or password; keeping such names in the failure log would only let one
+  // caller fill it with large keys.
+  if (userName.size() > kMaxUserName || password.size() > kMaxPassword) {
+    return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
+  }
   const std::int64_t now = Now();
   {
     std::lock_guard lock(mutex_);
@@ -226,6 +231,44 @@ Result<std::string> BackendService::SessionUser(const std::string& token) {
       return userId;
     case StoreStatus::kNotFound:
       return MakeError(codes::kNotSignedIn, "The session has expired or was closed.");
+    default:
+      return StoreError();
+  }
+}
+
+std::optional<Error> BackendService::ChangePassword(const std::string& token,
+                                                    const std::string& currentPassword,
+                                                    const std::string& newPassword) {
+  if (newPassword.empty() || newPassword.size() > kMaxPassword) {
+    return MakeError(codes::kBadPassword, "The password must be 1 to 128 characters.");
+  }
+  auto owner = SessionUser(token);
+  if (!owner.ok()) return owner.error();
+  StoredUser user;
+  const StoreStatus found = store_.FindUserById(owner.value(), &user);
+  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
+  if (found != StoreStatus::kOk) return StoreError();
+  const std::int64_t now = Now();
+  {
+    std::lock_guard lock(mutex_);
+    if (LockedOut(user.userName, now)) {
+      return MakeError(codes::kTooManyAttempts,
+                       "Too many failed log-ins. Please try again in a few minutes.");
+    }
+  }
+  if (currentPassword.size() > kMaxPassword ||
+      !credentials::VerifyPassword(user.passwordHash, currentPassword)) {
+    std::lock_guard lock(mutex_);
+    NoteFailure(user.userName, now);
+    return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
+  }
+  auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
+  if (!hash) return StoreError();
+  switch (store_.UpdateUserPassword(user.id, *hash, credentials::HashToken(token))) {
+    case StoreStatus::kOk:
+      return std::nullopt;
+    case StoreStatus::kNotFound:
+      return MakeError(codes::kNotFound, "No such user.");
     default:
       return StoreError();
   }

@@ -51,6 +51,10 @@ class BackendService {
   // Unknown names and wrong passwords get the same answer; so does a name locked by failed attempts.
   Result<Session> LogIn(const std::string& userName, const std::string& password);
   std::optional<Error> LogOut(const std::string& token);
+  // The signed-in user's new password, given the current one. Other sessions of the user are closed; a wrong
+  // current password counts as a failed log-in of the user.
+  std::optional<Error> ChangePassword(const std::string& token, const std::string& currentPassword,
+                                      const std::string& newPassword);
   Result<StoredUser> GetUser(const std::string& token, const std::string& userId);
   // `changes` are merged into the record's fields; only the session's own user may be changed.
   Result<StoredUser> SaveUser(const std::string& token, const std::string& userId,

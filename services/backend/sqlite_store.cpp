@@ -291,6 +291,29 @@ StoreStatus SqliteStore::UpdateUserFields(const std::string& id, const nlohmann:
   return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
+StoreStatus SqliteStore::UpdateUserPassword(const std::string& id, const std::string& passwordHash,
+                                            const std::string& keptTokenHash) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  StoreStatus status = StoreStatus::kFailed;
+  {
+    auto s = Prepare("UPDATE users SET password_hash = :hash WHERE id = :id");
+    s.Bind(":hash", passwordHash);
+    s.Bind(":id", id);
+    if (s.Step() == SQLITE_DONE)
+      status = sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  }
+  if (status == StoreStatus::kOk) {
+    auto s = Prepare("DELETE FROM sessions WHERE user_id = :id AND token_hash <> :kept");
+    s.Bind(":id", id);
+    s.Bind(":kept", keptTokenHash);
+    if (s.Step() != SQLITE_DONE) status = StoreStatus::kFailed;
+  }
+  if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  return status == StoreStatus::kNotFound ? status : StoreStatus::kFailed;
+}
+
 StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::string& userId,
                                        std::int64_t expiresAtMs) {
   std::lock_guard lock(mutex_);

@@ -32,6 +32,8 @@ class SqliteStore : public Store {
   StoreStatus FindUserById(const std::string& id, StoredUser* out) override;
   StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                std::int64_t updatedAtMs) override;
+  StoreStatus UpdateUserPassword(const std::string& id, const std::string& passwordHash,
+                                 const std::string& keptTokenHash) override;
   StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,
                             std::int64_t expiresAtMs) override;
   StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs, std::string* userId) override;

@@ -50,6 +50,10 @@ class Store {
   virtual StoreStatus FindUserById(const std::string& id, StoredUser* out) = 0;
   virtual StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                        std::int64_t updatedAtMs) = 0;
+  // Replaces the password hash and, in the same transaction, closes every session of the user except the
+  // one whose token hash is `keptTokenHash`.
+  virtual StoreStatus UpdateUserPassword(const std::string& id, const std::string& passwordHash,
+                                         const std::string& keptTokenHash) = 0;
 
   // Sessions are kept by the hash of their token only.
   virtual StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,

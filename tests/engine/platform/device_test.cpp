@@ -33,6 +33,31 @@ TEST(DeviceTest, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "device-id.unreadable"));
 }
 
+TEST(DeviceTest, GuestSecretIsRandomKeptOwnerOnlyAndOutlivesClearedPreferences) {
+  testing::TempDir dir;
+  std::string secret;
+  {
+    World world({.dataDir = dir.path()});
+    secret = world.device().guestSecret();
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+    world.prefs().SetInt("GUEST_LOGIN", 1);
+    // Never written to the device's log.
+    for (const auto& line : world.log().Lines(LogLevel::Info))
+      EXPECT_EQ(line.find(secret), std::string::npos);
+  }
+  const auto file = dir.path() / Device::kGuestSecretFileName;
+  const auto perms = std::filesystem::status(file).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  std::filesystem::remove(dir.path() / "prefs.txt");
+  World reinstalled({.dataDir = dir.path()});
+  EXPECT_EQ(reinstalled.device().guestSecret(), secret);
+  testing::TempDir otherDir;
+  World other({.dataDir = otherDir.path()});
+  EXPECT_NE(other.device().guestSecret(), secret);
+}
+
 TEST(DeviceTest, ConfiguredValuesAndLocalTime) {
   World world({.systemLanguage = 23, .uniqueIdentifier = "fixed", .timeZoneOffsetMinutes = 9 * 60});
   World::Scope scope(world);

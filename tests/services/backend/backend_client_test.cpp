@@ -121,6 +121,38 @@ TEST_P(BackendClientTest, SignUpNameTakenWrongPasswordAndBadMail) {
   EXPECT_EQ(client_->CurrentUser()->Get("PlayerName").AsText(), "tanker");
 }
 
+TEST_P(BackendClientTest, PasswordChangeOfTheSignedInUser) {
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("a", "b", std::move(done)); })->code, "E401001");
+  ASSERT_FALSE(SignUp("changer", "4821"));
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("0000", "secret", std::move(done)); })->code,
+            "E401002");
+  ASSERT_FALSE(Wait([&](Done done) { client_->ChangePassword("4821", "secret", std::move(done)); }));
+  EXPECT_EQ(LogIn("changer", "4821")->code, "E401002");
+  EXPECT_FALSE(LogIn("changer", "secret"));
+}
+
+// Texts that are not UTF-8 cannot be written as JSON: the call fails with a typed error instead of throwing.
+TEST_P(BackendClientTest, TextsThatAreNotUtf8FailTheCallCleanly) {
+  const std::string bad = "name\xff\xfe";
+  auto user = User::New(bad, "x@mail.test", "pw");
+  const auto signUp = Wait([&](Done done) { client_->SignUp(user, std::move(done)); });
+  ASSERT_TRUE(signUp);
+  EXPECT_EQ(signUp->code, "E400001");
+  EXPECT_EQ(signUp->message.find(bad), std::string::npos);
+  EXPECT_FALSE(client_->IsSignedIn());
+  EXPECT_EQ(LogIn(bad, "pw")->code, "E400001");
+  EXPECT_EQ(LogIn("someone", bad)->code, "E400001");
+
+  ASSERT_FALSE(SignUp("valid", "pw"));
+  client_->CurrentUser()->Set("PlayerName", bad);
+  EXPECT_EQ(Wait([&](Done done) { client_->Save(client_->CurrentUser(), std::move(done)); })->code,
+            "E400001");
+  // The signed-in user is kept across a restart even so; the text that never reached the service is replaced.
+  Launch();
+  ASSERT_TRUE(client_->IsSignedIn());
+  EXPECT_EQ(client_->CurrentUser()->UserName(), "valid");
+}
+
 TEST_P(BackendClientTest, SignInIsKeptAcrossRestartsUntilLogOut) {
   const std::string password = "pass-marker-7781";
   std::shared_ptr<User> user;

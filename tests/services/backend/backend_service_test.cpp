@@ -121,6 +121,56 @@ TEST_P(BackendServiceTest, UserRecordOnlyThroughItsOwnSession) {
             "E401001");
 }
 
+TEST_P(BackendServiceTest, PasswordChangeNeedsTheCurrentOneAndEndsOtherSessions) {
+  auto up = SignUp("guest-1", "4821");
+  const std::string path = "/v1/users/" + up.body["user"]["id"].get<std::string>();
+  const std::string token = up.body["sessionToken"];
+  const std::string other = LogIn("guest-1", "4821").body["sessionToken"];
+  const auto change = [&](const json& body, const std::string& bearer) {
+    return stack.Call("POST", "/v1/password", body, bearer);
+  };
+  const std::string secret(64, 'a');
+
+  EXPECT_EQ(change({{"currentPassword", "4821"}, {"newPassword", secret}}, "").body["code"], "E401001");
+  EXPECT_EQ(change({{"currentPassword", "0000"}, {"newPassword", secret}}, token).body["code"], "E401002");
+  EXPECT_EQ(change({{"currentPassword", "4821"}, {"newPassword", ""}}, token).body["code"], "E400003");
+  EXPECT_EQ(change({{"currentPassword", "4821"}, {"newPassword", std::string(129, 'x')}}, token).body["code"],
+            "E400003");
+  EXPECT_EQ(change({{"currentPassword", "4821"}}, token).body["code"], "E400001");
+  // None of these changed anything: the shared password still works.
+  ASSERT_EQ(LogIn("guest-1", "4821").status, 200);
+
+  auto changed = change({{"currentPassword", "4821"}, {"newPassword", secret}}, token);
+  ASSERT_EQ(changed.status, 200) << changed.body;
+  EXPECT_EQ(LogIn("guest-1", "4821").body["code"], "E401002");
+  EXPECT_EQ(LogIn("guest-1", secret).status, 200);
+  // The changing session goes on; the ones opened with the old password are closed.
+  EXPECT_EQ(stack.Call("GET", path, nullptr, token).status, 200);
+  EXPECT_EQ(stack.Call("GET", path, nullptr, other).body["code"], "E401001");
+}
+
+TEST_P(BackendServiceTest, WrongCurrentPasswordsCountAsFailedLogIns) {
+  const std::string token = SignUp("guarded", "right").body["sessionToken"];
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(
+        stack.Call("POST", "/v1/password", {{"currentPassword", "guess"}, {"newPassword", "mine"}}, token)
+            .body["code"],
+        "E401002");
+  }
+  EXPECT_EQ(LogIn("guarded", "right").body["code"], "E429002");
+  EXPECT_EQ(stack.Call("POST", "/v1/password", {{"currentPassword", "right"}, {"newPassword", "mine"}}, token)
+                .body["code"],
+            "E429002");
+}
+
+TEST_P(BackendServiceTest, OverlongLogInsAreRefusedWithoutBeingTracked) {
+  ASSERT_EQ(SignUp("long", "pw").status, 201);
+  const std::string huge(10000, 'n');
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(LogIn(huge, "pw").body["code"], "E401002");
+  EXPECT_EQ(LogIn("long", std::string(10000, 'p')).body["code"], "E401002");
+  EXPECT_EQ(LogIn("long", "pw").status, 200);
+}
+
 TEST_P(BackendServiceTest, SessionsExpire) {
   auto up = SignUp("expiring", "pw");
   const std::string path = "/v1/users/" + up.body["user"]["id"].get<std::string>();
@@ -264,6 +314,9 @@ class FailingStore : public Store {
   StoreStatus UpdateUserFields(const std::string&, const json&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
+  StoreStatus UpdateUserPassword(const std::string&, const std::string&, const std::string&) override {
+    return StoreStatus::kFailed;
+  }
   StoreStatus InsertSession(const std::string&, const std::string&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
@@ -302,6 +355,7 @@ TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
       {"POST", "/v1/classes/Ranking/count", "{}", ""},
       {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", ""},
       {"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""},
+      {"POST", "/v1/password", R"({"currentPassword": "a", "newPassword": "b"})", "token"},
   };
   for (const auto& request : requests) {
     const ApiReply reply = router.Handle(request);
