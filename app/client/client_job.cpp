@@ -77,7 +77,7 @@ bool ClientJob::Frame() {
   world_.Step(kFrameSeconds);
   if (frameObserver_) frameObserver_(framesUsed_);
   int speedUp = 0;  // 0: as fast as the machine allows
-  if (!options_.fast || WaitingForPeer()) {
+  if (!options_.fast || signingIn_ || WaitingForPeer()) {
     speedUp = 1;
   } else if (options_.mode != ClientMode::Offline) {
     speedUp = kOnlineFastSpeedUp;
@@ -141,7 +141,14 @@ bool SignedIn() {
 }  // namespace
 
 bool ClientJob::SignIn(std::string& error) {
-  framesLeft_ = options_.frames;
+  // The backend's answers take wall-clock time (password hashing, a server's round trips), whatever the
+  // frame budget of a match.
+  framesLeft_ = kSignInFrames;
+  signingIn_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{signingIn_};
   // The lobby's first frame: the overlay's controller has bound its buttons.
   if (!StepUntil([&] { return InLobby(world_) && Title() != nullptr; }) || !Frame()) {
     error = "the lobby's title overlay did not load";
@@ -171,6 +178,7 @@ bool ClientJob::SignIn(std::string& error) {
   }
   if (!ok) {
     signIn_ = "failed";
+    world_.log().Warning("the sign-in failed: " + error);
     if (TitleController* still = Title(); OverlayUp(still))
       PressTitleButton(*still, "TitleMain/TitleCloseBt");
     return false;

@@ -22,6 +22,8 @@ class ClientJob {
   static constexpr int kOnlineFastSpeedUp = 4;
   static constexpr int kAloneMinFrames = 600;
   static constexpr int kAloneMaxFrames = 1200;
+  // The sign-in waits for the backend on the wall clock, even under --fast, for at most this many frames.
+  static constexpr int kSignInFrames = 60 * 60;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -73,6 +75,7 @@ class ClientJob {
   double mapLoadedAt_ = -1.0;
   double overAt_ = -1.0;
   std::string signIn_;
+  bool signingIn_ = false;
 };
 
 }  // namespace brontel::app
