@@ -18,6 +18,9 @@ namespace brontel {
 
 class UserData;
 
+// The outcome of a rewarded video advert.
+enum class ShowResult { Failed, Skipped, Finished };
+
 // The device's place in the fifteen-day cycle: the day last paid (0 before the first bonus, else 1 to 15)
 // and the schedule in use (0 to 2), from "DAILY_REWARD" and "DAILY_REWARD_STEP".
 struct DailyCycle {

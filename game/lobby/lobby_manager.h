@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,16 +9,21 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/menu_animation.h"
+#include "game/lobby/daily_bonus.h"
 #include "game/network/ui_main.h"
 
 namespace engine {
 struct Sprite;
+}
+namespace backend {
+struct Error;
 }
 
 namespace brontel {
@@ -195,8 +201,15 @@ class LobbyManager : public engine::ComponentOf<LobbyManager> {
   engine::Routine<> getGeoIP();
   // Copies the positive weapon and item stocks into the profile (and so the signed-in record), then saves.
   void SaveItemAndWeaponDB();
-  // The daily-bonus check of the lobby start.
+  // The daily-bonus check of the lobby start: on a new day the next day of the cycle is paid and shown.
   engine::Routine<> ShowDailyBonus();
+  // The day check: a routine whose last value is the whole days the record's save date moved (0: no bonus).
+  engine::Routine<int> FetchLoginDateSpan(std::function<void(const backend::Error&)> errorCallback);
+  // The backend record's last save in local time; without a signed-in user, now.
+  engine::DateTime GetUpdateTime();
+  // The outcome of a rewarded video advert (nothing requests one).
+  void HandleShowResult(ShowResult result);
+  void GetRandomItem();
 
   // Levels and costumes.
   void calculateLevel();

@@ -2,10 +2,15 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "game/lobby/reward_panel.h"
+#include "game/lobby/title_controller.h"
 #include "game/match/pool_manager.h"
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
+#include "game/scenes/lobby_daily_objects.h"
 #include "game/scenes/lobby_screen.h"
+#include "game/scenes/lobby_settings_objects.h"
+#include "game/scenes/lobby_shop_objects.h"
 #include "game/scenes/lobby_title_objects.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scenery.h"
@@ -27,7 +32,16 @@ void BuildLobby(engine::World& world) {
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
   LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
-  BuildLobbyTitleObjects(root != nullptr ? &root->transform() : nullptr, lobby, start.loginPanel);
+  LobbyDailyObjects daily;
+  if (lobby != nullptr && root != nullptr) {
+    daily = BuildLobbyDailyObjects(*root, *lobby);
+    BuildLobbyShopObjects(*root, *lobby);
+    BuildLobbySettingsObjects(*root, *lobby);
+  }
+  const LobbyTitleObjects title =
+      BuildLobbyTitleObjects(root != nullptr ? &root->transform() : nullptr, lobby, start.loginPanel);
+  // The guest-id notice's confirmation signs the guest in through the overlay.
+  if (daily.rewardPanel != nullptr) daily.rewardPanel->titleController = title.title;
   engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 

@@ -16,6 +16,7 @@
 #include "game/lobby/login_controller.h"
 #include "game/lobby/register_controller.h"
 #include "game/lobby/title_controller.h"
+#include "game/scenes/lobby_settings_objects.h"
 
 namespace brontel {
 
@@ -93,7 +94,7 @@ LobbyTitleObjects BuildLobbyTitleObjects(Transform* parent, LobbyManager* lobby,
   title->msgOK2 = MakeButton("TitleMsgOK2", msgPanel->transform());
 
   GameObject* info = GameObject::Create("InfoPanel", &root->transform());
-  info->AddComponent<InfoView>();
+  FillLegalPage(*info->AddComponent<InfoView>());
   MakeButton("TermsCloseBt", info->transform())
       ->onClick.AddListener(title, &TitleController::OnClickTermsClose);
   title->infoPanel = info;

@@ -17,6 +17,7 @@
 #include "game/network/ui_game.h"
 #include "game/scenes/map_scene.h"
 #include "game/scenes/scene_assets.h"
+#include "game/scenes/ui_nodes.h"
 
 namespace brontel {
 
@@ -24,28 +25,13 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 namespace assets = scene_assets;
+using ui_nodes::ButtonNode;
+using ui_nodes::Label;
+using ui_nodes::Node;
+using ui_nodes::Picture;
 
 namespace {
 
-GameObject* Node(const std::string& name, GameObject& parent, bool active = true) {
-  GameObject* object = GameObject::Create(name, &parent.transform());
-  if (!active) object->SetActive(false);
-  return object;
-}
-engine::Text* Label(const std::string& name, GameObject& parent, const std::string& text = "") {
-  auto* label = Node(name, parent)->AddComponent<engine::Text>();
-  label->text = text;
-  return label;
-}
-engine::Image* Picture(const std::string& name, GameObject& parent) {
-  return Node(name, parent)->AddComponent<engine::Image>();
-}
-engine::Button* ButtonNode(const std::string& name, GameObject& parent) {
-  GameObject* object = Node(name, parent);
-  object->AddComponent<engine::Image>();
-  Picture("Icon", *object);
-  return object->AddComponent<engine::Button>();
-}
 // A presentation tank of the intro or the result view: a model with crowns and weapon models.
 GameObject* ShowcaseTank(const std::string& name, GameObject& parent) {
   GameObject* tank = Node(name, parent);

@@ -1,0 +1,133 @@
+#include "game/scenes/lobby_daily_objects.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+#include "game/lobby/daily_reward_controller.h"
+#include "game/lobby/lobby_manager.h"
+#include "game/lobby/reward_panel.h"
+#include "game/lobby/reward_popup.h"
+#include "game/lobby/title_controller.h"
+#include "game/profile/items.h"
+#include "game/profile/user_data.h"
+#include "game/scenes/scene_assets.h"
+#include "game/scenes/ui_nodes.h"
+
+namespace brontel {
+
+using engine::GameObject;
+using ui_nodes::Label;
+using ui_nodes::LabelledButton;
+using ui_nodes::Node;
+using ui_nodes::Picture;
+
+namespace {
+
+constexpr int kKinds = static_cast<int>(Items::Question) + 1;
+
+// One picture per reward kind, "reward/<kind number>".
+std::vector<engine::Sprite*> RewardSprites() {
+  std::vector<engine::Sprite*> sprites;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    const std::string path = "reward/" + std::to_string(kind);
+    engine::Sprite* sprite = engine::Resources::LoadSprite(path);
+    sprites.push_back(sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path));
+  }
+  return sprites;
+}
+
+// The lobby's panel of that field, or a new one under `parent`; hidden either way.
+GameObject* PanelOf(engine::Ref<GameObject>& field, const char* name, GameObject& parent) {
+  if (!field) field = Node(name, parent);
+  field->SetActive(false);
+  return field.get();
+}
+
+// The child label of that name, made when missing.
+engine::Text* LabelOf(GameObject& panel, const char* name) {
+  if (engine::Transform* child = panel.transform().Find(name)) {
+    if (auto* label = child->gameObject().GetComponent<engine::Text>()) return label;
+  }
+  return Label(name, panel);
+}
+
+DailyRewardController* BuildGrid(GameObject& parent, LobbyManager& lobby) {
+  GameObject* panel = PanelOf(lobby.dailyRewardPanel, "DailyRewardPanel", parent);
+  auto* grid = panel->AddComponent<DailyRewardController>();
+  GameObject* content = Node("Content", *panel);
+  GameObject* cellObject = Node("DailyRewardCell", *panel, false);
+  auto* cell = cellObject->AddComponent<DailyReward>();
+  cell->frameImg = cellObject->AddComponent<engine::Image>();
+  cell->item = Picture("Item", *cellObject);
+  cell->value = Label("Value", *cellObject);
+  cell->day = Label("Day", *cellObject);
+  cellObject->AddComponent<engine::Button>();
+  grid->content = content;
+  grid->itemPrefab = cellObject;
+  grid->itemImgs = RewardSprites();
+  grid->grayMaterial = scene_assets::NewMaterial("Gray", engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  grid->clickSfx = scene_assets::Clip("click");
+  grid->lobbyManager = &lobby;
+  LabelledButton("CloseBt", *panel, "X", [grid = engine::Ref<DailyRewardController>(grid)] {
+    if (grid) grid->OnClickClose();
+  });
+  return grid;
+}
+
+RewardPopup* BuildRewardPopup(GameObject& parent, LobbyManager& lobby) {
+  GameObject* panel = PanelOf(lobby.dailyRewardPopup, "DailyRewardPopup", parent);
+  auto* popup = panel->AddComponent<RewardPopup>();
+  popup->title = Label("Title", *panel);
+  popup->rubyImg = Picture("RubyImg", *panel);
+  popup->coinImg = Picture("CoinImg", *panel);
+  popup->item = Picture("ItemImg", *panel);
+  popup->value = Label("Value", *panel);
+  popup->lobbyManager = &lobby;
+  LabelledButton("OkBt", *panel, "OK", [popup = engine::Ref<RewardPopup>(popup)] {
+    if (popup) popup->OnClickOk();
+  });
+  return popup;
+}
+
+RewardPanel* BuildRewardPanel(GameObject& parent, LobbyManager& lobby) {
+  GameObject* panel = PanelOf(lobby.popupPanel, "PopupPanel", parent);
+  if (panel->GetComponent<engine::AudioSource>() == nullptr) panel->AddComponent<engine::AudioSource>();
+  auto* popup = panel->AddComponent<RewardPanel>();
+  const engine::Ref<RewardPanel> self(popup);
+  popup->desc = LabelOf(*panel, "Desc");
+  popup->desc2 = Label("Desc2", *panel);
+  popup->itemValue = LabelOf(*panel, "ItemValue");
+  popup->diamond = &Picture("Diamond", *panel)->gameObject();
+  popup->gold = &Picture("Gold", *panel)->gameObject();
+  popup->item = Picture("Item", *panel);
+  popup->okButton = &LabelledButton("OkBt", *panel, "OK", [self] {
+                       if (self) self->OnClickOk();
+                     })->gameObject();
+  popup->closeButton = &LabelledButton("CloseBt", *panel, "X", [self] {
+                          if (self) self->OnClickClose();
+                        })->gameObject();
+  LabelledButton("CoinShopBt", *panel, "Gold", [self] {
+    if (self) self->OnClickCoinShop();
+  });
+  popup->clickSfx = scene_assets::Clip("click");
+  popup->lobbyManager = &lobby;
+  return popup;
+}
+
+}  // namespace
+
+LobbyDailyObjects BuildLobbyDailyObjects(GameObject& parent, LobbyManager& lobby) {
+  engine::World::CreationBatch batch(engine::World::Current());
+  LobbyDailyObjects out;
+  out.dailyGrid = BuildGrid(parent, lobby);
+  out.rewardPopup = BuildRewardPopup(parent, lobby);
+  out.rewardPanel = BuildRewardPanel(parent, lobby);
+  if (UserData* data = UserData::instance.get().get(); data != nullptr && data->itemImgs.empty())
+    data->itemImgs = RewardSprites();
+  return out;
+}
+
+}  // namespace brontel

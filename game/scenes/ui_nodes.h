@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+
+namespace brontel::ui_nodes {
+
+// Small builders of UI objects for the scene builders.
+inline engine::GameObject* Node(const std::string& name, engine::GameObject& parent, bool active = true) {
+  engine::GameObject* object = engine::GameObject::Create(name, &parent.transform());
+  if (!active) object->SetActive(false);
+  return object;
+}
+inline engine::Text* Label(const std::string& name, engine::GameObject& parent,
+                           const std::string& text = "") {
+  auto* label = Node(name, parent)->AddComponent<engine::Text>();
+  label->text = text;
+  return label;
+}
+inline engine::Image* Picture(const std::string& name, engine::GameObject& parent) {
+  return Node(name, parent)->AddComponent<engine::Image>();
+}
+// A button with its picture and an icon below it.
+inline engine::Button* ButtonNode(const std::string& name, engine::GameObject& parent) {
+  engine::GameObject* object = Node(name, parent);
+  object->AddComponent<engine::Image>();
+  Picture("Icon", *object);
+  return object->AddComponent<engine::Button>();
+}
+// A button with its picture and a label below it, running `onClick` when pressed.
+inline engine::Button* LabelledButton(const std::string& name, engine::GameObject& parent,
+                                      const std::string& text, std::function<void()> onClick) {
+  engine::GameObject* object = Node(name, parent);
+  object->AddComponent<engine::Image>();
+  Label("Label", *object, text);
+  auto* button = object->AddComponent<engine::Button>();
+  if (onClick) button->onClick.AddListener(std::move(onClick));
+  return button;
+}
+
+}  // namespace brontel::ui_nodes
