@@ -64,6 +64,7 @@ TEST_F(TitleTest, AKeptUserOnlyHidesTheOverlay) {
   ASSERT_TRUE(Press(kGuestButton));
   Settle();
   Launch();
+  Settle();  // what the lobby itself sends at its start
   const int calls = service->AllCalls();
   ASSERT_TRUE(client->IsSignedIn());
   ASSERT_TRUE(title->main->activeSelf());
