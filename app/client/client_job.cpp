@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "game/lobby/game_over_controller.h"
 #include "game/lobby/register_controller.h"
+#include "game/lobby/reward_panel.h"
 #include "game/lobby/title_controller.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
@@ -186,6 +187,12 @@ bool ClientJob::SignIn(std::string& error) {
   // The sign-in's own saves finish before the lobby goes on.
   auto* backendClient = world_.Get<backend::BackendClient>();
   StepUntil([&] { return backendClient == nullptr || backendClient->InFlight() == 0; });
+  // A new guest account shows its id once in the lobby popup; the player reads it and closes it.
+  RewardPanel* notice = engine::Object::FindObjectOfType<RewardPanel>();
+  if (notice != nullptr && notice->type == RewardPanel::kGuestIdNotice && notice->closeButton) {
+    if (auto* close = notice->closeButton->GetComponent<engine::Button>(); close != nullptr && close->Click())
+      world_.log().Info("autopilot: closes the guest-id notice");
+  }
   world_.log().Info("signed in (" + signIn_ + ")");
   return true;
 }

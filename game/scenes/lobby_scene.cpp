@@ -27,9 +27,24 @@ engine::Camera* BuildLobbyScene(engine::World& world) {
   return lens;
 }
 
+namespace {
+
+// The scene's own objects are not awake while it is being built, so GameObject::Find does not see them yet.
+engine::GameObject* FindBuilt(engine::World& world, const char* name) {
+  engine::GameObject* found = nullptr;
+  world.ForEachObject([&](engine::GameObject& object) {
+    if (object.name != name) return true;
+    found = &object;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
 void BuildLobby(engine::World& world) {
   engine::Camera* camera = BuildLobbyScene(world);
-  engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
+  engine::GameObject* root = FindBuilt(world, "LobbyRoot");
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
   LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start, camera);
