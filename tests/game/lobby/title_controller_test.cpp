@@ -124,7 +124,7 @@ TEST_P(GuestReinstallTest, TheTakenNameTurnsIntoALogInThatPullsTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, GuestReinstallTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "LogInLast" : "LogInFirst"; });
+                         [](const auto& row) { return row.param ? "LogInLast" : "LogInFirst"; });
 
 // A guest account made with the shared four-digit password signs in with it once and is moved to the
 // device's secret.
