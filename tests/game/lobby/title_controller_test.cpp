@@ -237,6 +237,17 @@ TEST_F(MemberLogInTest, ALogInMergesDeletesTheOldNamesRecordsAndRefreshesTheLobb
   EXPECT_FALSE(LogContains("Pass-1234"));
 }
 
+TEST_F(MemberLogInTest, ARecordWithoutANameGetsTheProfilesName) {
+  ASSERT_TRUE(service->service().SignUp("nameless", "n@mail.test", "Pass-1234", {{"Coin", 1}}).ok());
+  profile->userName("Local Name");
+  LogIn("nameless", "Pass-1234");
+  const auto fields = StoredFields("nameless", "Pass-1234");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ((*fields)["PlayerName"], "Local Name");
+  EXPECT_EQ(lobby->name->text, "Local Name");
+  EXPECT_EQ(profile->userName(), "nameless");
+}
+
 TEST_F(MemberLogInTest, AServiceErrorShowsTheServicesOwnMessage) {
   LogIn("pilot", "wrong");
   EXPECT_EQ(Message(), "The id or the password is not correct.");
