@@ -4,6 +4,17 @@
 
 namespace brontel::app {
 
+// The lobby's header as its labels read after the return from a match.
+struct LobbyHeader {
+  bool read = false;  // the lobby came back and was read
+  std::string level;
+  std::string gold;
+  std::string gems;
+  std::string careerScore;
+  std::string name;
+  bool levelUp = false;  // the level-up panel opened on the return
+};
+
 // What one match of the client came to, printed as one line of JSON.
 struct MatchSummary {
   int match = 1;                 // 1-based number of the match in this run
@@ -26,6 +37,7 @@ struct MatchSummary {
   long long frames = 0;       // frames stepped for this match, lobby and start-up included
   double wallSeconds = 0.0;
   std::size_t errors = 0;  // error lines of the device log during the match
+  LobbyHeader lobby;
 
   std::string ToJson() const;
 };

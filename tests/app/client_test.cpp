@@ -250,3 +250,24 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
 
 }  // namespace
 }  // namespace brontel::app
+
+namespace brontel::app {
+namespace {
+
+TEST(MatchSummaryJson, CarriesTheLobbyHeaderReadAfterTheReturn) {
+  MatchSummary summary;
+  EXPECT_EQ(summary.ToJson().find("\"lobby\""), std::string::npos);
+  summary.lobby = LobbyHeader{true, "3", "350", "12", "4000", "pi\"lot", true};
+  const std::string json = summary.ToJson();
+  EXPECT_NE(
+      json.find(
+          R"("lobby":{"level":3,"gold":350,"gems":12,"careerScore":4000,"name":"pi\"lot","levelUp":true})"),
+      std::string::npos)
+      << json;
+  // A label that is not a number stays text.
+  summary.lobby.gold = "";
+  EXPECT_NE(summary.ToJson().find(R"("gold":"")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brontel::app
