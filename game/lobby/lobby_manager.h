@@ -44,23 +44,6 @@ inline constexpr int DailyReward = 8;
 inline constexpr int GuestIdNotice = 10;
 }  // namespace LobbyAction
 
-// The reply of the IP-geolocation service; the field names are the JSON keys. Only countryCode is used.
-struct GeoCode {
-  std::string As;
-  std::string city;
-  std::string country;
-  std::string countryCode;
-  std::string isp;
-  std::string lat;
-  std::string lon;
-  std::string query;
-  std::string region;
-  std::string regionName;
-  std::string status;
-  std::string timezone;
-  std::string zip;
-};
-
 // The controller of the lobby scene: lays the lobby out, shows the profile header, looks up the country,
 // pushes the held stocks into the backend record, runs the physics-step duties (start-up cover, review
 // reward, video-reward cool-down, matchmaking give-up), owns the message panel and is the hub the lobby
@@ -71,7 +54,12 @@ class LobbyManager : public engine::ComponentOf<LobbyManager> {
   static constexpr float kVideoRewardSeconds = 30.0f;
   static constexpr float kMatchGiveUpSeconds = 30.0f;
   static constexpr int kReviewRewardGems = 10;
-  static constexpr int kKoreanLanguage = 23;
+  // Settings: the geo-IP host and the four legal pages.
+  static constexpr const char* kGeoIpHostKey = "geoIp.host";
+  static constexpr const char* kTermsKoKey = "web.termsKo";
+  static constexpr const char* kTermsEnKey = "web.termsEn";
+  static constexpr const char* kPrivacyKoKey = "web.privacyKo";
+  static constexpr const char* kPrivacyEnKey = "web.privacyEn";
 
   // Profile header.
   engine::Ref<engine::Text> name;
@@ -197,7 +185,7 @@ class LobbyManager : public engine::ComponentOf<LobbyManager> {
   static int GetUserDefaultLCID();
   engine::Routine<> coinTest();
 
-  // Looks the country up by IP address and stores it in the profile (host from "web.geoIpHost").
+  // Looks the country up by IP address and stores it in the profile (host from the setting "geoIp.host").
   engine::Routine<> getGeoIP();
   // Copies the positive weapon and item stocks into the profile (and so the signed-in record), then saves.
   void SaveItemAndWeaponDB();
@@ -242,7 +230,6 @@ class LobbyManager : public engine::ComponentOf<LobbyManager> {
   // Press of an animated button: optional click, code stored, relay pointed here, "Click" fired.
   void PressButton(const engine::Ref<engine::GameObject>& button, int code, bool click);
   void PlayOnOwnSource(const engine::AudioClipPtr& clip);
-  bool Korean() const;
 };
 
 }  // namespace brontel

@@ -17,21 +17,22 @@
 
 namespace brontel {
 
-void BuildLobbyScene(engine::World& world) {
+engine::Camera* BuildLobbyScene(engine::World& world) {
   EnsurePersistentObjects(world);
   engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   engine::GameObject* camera = engine::GameObject::Create("Main Camera");
   camera->SetTag(engine::Camera::kMainCameraTag);
-  camera->AddComponent<engine::Camera>();
+  auto* lens = camera->AddComponent<engine::Camera>();
   engine::GameObject::Create("LobbyRoot");
+  return lens;
 }
 
 void BuildLobby(engine::World& world) {
-  BuildLobbyScene(world);
+  engine::Camera* camera = BuildLobbyScene(world);
   engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
-  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start, camera);
   LobbyDailyObjects daily;
   if (lobby != nullptr && root != nullptr) {
     daily = BuildLobbyDailyObjects(*root, *lobby);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace brontel {
 
 // The lobby's base: the persistent objects, the pools, the camera and the root of its screens.
-void BuildLobbyScene(engine::World& world);
+// Answers the lobby camera.
+engine::Camera* BuildLobbyScene(engine::World& world);
 
 // The lobby "Lobby" as registered: the base above plus the match start objects (network manager with view
 // 999, persistent root, UIMain with the single-player and multiplayer buttons, name label, load, login and

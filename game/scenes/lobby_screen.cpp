@@ -119,6 +119,8 @@ void BuildPanels(LobbyManager& lobby, Transform* root, const LobbyStartObjects& 
   lobby.popupPanel = popup;
   Label("Desc", &popup->transform());
   Label("ItemValue", &popup->transform());
+  Make("OkBt", &popup->transform());
+  Make("CloseBt", &popup->transform());
 
   GameObject* settingsPanel = Panel("SettingsPanel", root);
   lobby.settingsPanel = settingsPanel;
@@ -290,7 +292,7 @@ void BuildSmallComponents(Transform* root, const LobbyStartObjects& start) {
 
 }  // namespace
 
-LobbyManager* BuildLobbyScreen(Transform* parent, const LobbyStartObjects& start) {
+LobbyManager* BuildLobbyScreen(Transform* parent, const LobbyStartObjects& start, engine::Camera* camera) {
   // Every reference is set before any of these objects wakes, as a scene file would have it.
   engine::World::CreationBatch batch(engine::World::Current());
   GameObject* object = Make("LobbyManager", parent);
@@ -298,8 +300,7 @@ LobbyManager* BuildLobbyScreen(Transform* parent, const LobbyStartObjects& start
   auto* lobby = object->AddComponent<LobbyManager>();
   Transform* root = parent;
 
-  if (auto* cameraObject = GameObject::FindWithTag(engine::Camera::kMainCameraTag))
-    lobby->camera = cameraObject->GetComponent<engine::Camera>();
+  lobby->camera = camera;
   GameObject* panelCamera = Make("PanelCamera", root);
   lobby->panelCamera = panelCamera->AddComponent<engine::Camera>();
   lobby->clickSfx = scene_assets::Clip("Click");

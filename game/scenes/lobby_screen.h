@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "game/network/lobby_start_objects.h"
 
 namespace brontel {
@@ -11,8 +12,10 @@ class LobbyManager;
 // set (header labels, message panel, popup, the lobby's panels, the animated buttons with their relays, the
 // video-reward widgets, the two lobby tanks dressed with crowns, weapon models and a grade badge, the
 // level-up panel, the menu animations) and the small lobby components. Objects go under `parent`, except
-// the persistent ones, which are roots. Call from the lobby scene's builder after the start objects.
-LobbyManager* BuildLobbyScreen(engine::Transform* parent, const LobbyStartObjects& start);
+// the persistent ones, which are roots; `camera` is the lobby camera. Call from the lobby scene's builder
+// after the start objects.
+LobbyManager* BuildLobbyScreen(engine::Transform* parent, const LobbyStartObjects& start,
+                               engine::Camera* camera);
 
 // Seconds of an animated lobby button's "Click" clip, whose last moment fires its end event.
 inline constexpr float kLobbyClickSeconds = 0.2f;
