@@ -24,12 +24,4 @@ void SetUpDevice(engine::World& world, const engine::Settings& settings) {
   backend::BackendClient::Install(world, std::move(config));
 }
 
-GuestAccount GuestAccountOf(engine::World& world, const engine::Settings& settings) {
-  GuestAccount account;
-  account.userName = world.device().uniqueIdentifier();
-  account.email = account.userName + "@" + settings.GetString("guest.mailDomain", "guest.brontel.example");
-  account.password = settings.GetString("guest.password", "");
-  return account;
-}
-
 }  // namespace brontel::app

@@ -31,6 +31,7 @@ std::string MatchSummary::ToJson() const {
                 settled ? "true" : "false", totalGold, totalScore, matchSeconds, frames, wallSeconds, errors);
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";
+  if (!signIn.empty()) json += "\"signIn\":\"" + JsonEscape(signIn) + "\",";
   if (!detail.empty()) json += "\"detail\":\"" + JsonEscape(detail) + "\",";
   json += numbers;
   json += "}";

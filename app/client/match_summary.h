@@ -6,8 +6,11 @@ namespace brontel::app {
 
 // What one match of the client came to, printed as one line of JSON.
 struct MatchSummary {
-  int match = 1;                   // 1-based number of the match in this run
-  std::string mode = "offline";    // offline, online, lan
+  int match = 1;                 // 1-based number of the match in this run
+  std::string mode = "offline";  // offline, online, lan
+  // How the device passed the title overlay: guest, member, signup, kept (a sign-in kept from an earlier
+  // run), failed (the sign-in did not succeed and the overlay was closed).
+  std::string signIn;
   std::string result = "timeout";  // win, lose, timeout (the frame budget ran out first)
   std::string detail;              // why a match did not end, when it did not
   int ownTeam = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,7 +91,35 @@ TEST(ClientOptions, ParsesTheMainJobsOptions) {
   }
 }
 
-TEST(DeviceSetup, TakesTheRoomServerAndGuestAccountFromTheSettings) {
+TEST(ClientOptions, MemberAndSignUpAccounts) {
+  std::string error;
+  const char* member[] = {"brontel", "--member", "pilot:pa:ss"};
+  auto options = ParseClientOptions(3, member, error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_TRUE(options->member);
+  EXPECT_EQ(options->member->id, "pilot");
+  EXPECT_EQ(options->member->password, "pa:ss");
+  const char* signup[] = {"brontel", "--signup", "rookie:pa:ss:rookie@mail.test"};
+  options = ParseClientOptions(3, signup, error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_TRUE(options->signup);
+  EXPECT_EQ(options->signup->id, "rookie");
+  EXPECT_EQ(options->signup->password, "pa:ss");
+  EXPECT_EQ(options->signup->mail, "rookie@mail.test");
+  for (std::vector<const char*> bad :
+       std::vector<std::vector<const char*>>{{"brontel", "--member", "pilot"},
+                                             {"brontel", "--member", ":pass"},
+                                             {"brontel", "--member", "pilot:"},
+                                             {"brontel", "--signup", "rookie:pass"},
+                                             {"brontel", "--signup", "rookie::mail"},
+                                             {"brontel", "--member", "a:b", "--signup", "a:b:c"}}) {
+    error.clear();
+    EXPECT_FALSE(ParseClientOptions(static_cast<int>(bad.size()), bad.data(), error)) << bad[2];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(DeviceSetup, TakesTheRoomServerFromTheSettingsAndKeepsThemInTheWorld) {
   std::string error;
   auto settings = engine::Settings::FromJsonText(
       R"({"roomServer":{"host":"10.1.2.3","port":6000},"guest":{"mailDomain":"guest.test","password":"1234"}})",
@@ -102,12 +133,9 @@ TEST(DeviceSetup, TakesTheRoomServerAndGuestAccountFromTheSettings) {
   EXPECT_EQ(net::NetworkClient::Of(world).settings().serverAddress, "10.1.2.3");
   EXPECT_EQ(net::NetworkClient::Of(world).settings().serverPort, 6000);
   EXPECT_NE(world.Get<backend::BackendClient>(), nullptr);
+  // The title overlay reads the guest account's settings from the world.
   ASSERT_NE(world.Get<engine::Settings>(), nullptr);
-
-  const GuestAccount guest = GuestAccountOf(world, *settings);
-  EXPECT_EQ(guest.userName, "device-abc");
-  EXPECT_EQ(guest.email, "device-abc@guest.test");
-  EXPECT_EQ(guest.password, "1234");
+  EXPECT_EQ(world.Get<engine::Settings>()->GetString("guest.mailDomain"), "guest.test");
 }
 
 TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
@@ -125,6 +153,59 @@ TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
 
 namespace brontel::app {
 namespace {
+
+// The client passes the title overlay through its buttons: the guest button on a new device, the kept
+// sign-in on the next launch, the sign-up form and then the member form on another device.
+TEST(ClientJob, SignsInThroughTheTitleOverlay) {
+  std::string error;
+  auto settings = engine::Settings::FromJsonText(
+      R"({"backend":{"passwordOpsLimit":2,"passwordMemLimitMiB":19},"guest":{"password":"4821"}})", &error);
+  ASSERT_TRUE(settings) << error;
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-client-signin-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  const auto run = [&](const std::string& device, ClientOptions options) {
+    engine::WorldConfig config;
+    config.dataDir = data / device;
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    options.fast = true;
+    options.frames = 3000;
+    ClientJob job(world, *settings, options);
+    job.Start();
+    std::string signInError;
+    const bool ok = job.SignIn(signInError);
+    EXPECT_TRUE(ok) << signInError;
+    world.prefs().Save();
+    EXPECT_EQ(world.log().Count("Pass-1234"), 0u);
+    EXPECT_EQ(world.log().Count(world.device().guestSecret()), 0u);
+    return job.signIn();
+  };
+  EXPECT_EQ(run("a", {}), "guest");
+  EXPECT_EQ(run("a", {}), "kept");
+  ClientOptions signUp;
+  signUp.signup = MemberAccount{"rookie", "Pass-1234", "rookie@mail.test"};
+  EXPECT_EQ(run("b", signUp), "signup");
+  // A failed member log-in (each device here has its own embedded service, which does not know "rookie")
+  // ends on the overlay's message box with the service's message.
+  ClientOptions member;
+  member.member = MemberAccount{"rookie", "wrong", ""};
+  {
+    engine::WorldConfig config;
+    config.dataDir = data / "c";
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    member.fast = true;
+    member.frames = 3000;
+    ClientJob job(world, *settings, member);
+    job.Start();
+    std::string signInError;
+    EXPECT_FALSE(job.SignIn(signInError));
+    EXPECT_EQ(signInError, "member log-in failed: The id or the password is not correct.");
+    EXPECT_EQ(job.signIn(), "failed");
+  }
+  std::filesystem::remove_all(data);
+}
 
 // One device of the real game, started through the lobby's single-player button with a small budget.
 TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {

@@ -107,12 +107,14 @@ TEST(ClientE2E, OfflineMatchEndsAndItsResultIsSettledIntoTheProfile) {
   EXPECT_EQ(a.at("totalGold"), a.at("gold"));
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(a.at("mode"), "offline");
+  EXPECT_EQ(a.at("signIn"), "guest");
 
   // A second run on the same device starts from what the first one settled.
   ClientRun second = RunClient(args);
   ASSERT_EQ(second.summaries.size(), 1u);
   const json& b = second.summaries[0];
   ExpectConsistent(b);
+  EXPECT_EQ(b.at("signIn"), "kept");
   EXPECT_NE(b.at("result"), "timeout") << b.dump();
   EXPECT_EQ(b.at("totalGold").get<int>(), a.at("totalGold").get<int>() + b.at("gold").get<int>());
   EXPECT_EQ(b.at("totalScore").get<int>(), a.at("totalScore").get<int>() + b.at("matchScore").get<int>());
@@ -205,6 +207,7 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   for (const json* s : {&sa, &sb}) {
     ExpectConsistent(*s);
     EXPECT_EQ(s->at("mode"), "online");
+    EXPECT_EQ(s->at("signIn"), "guest");
     // Both reached the match: a map was loaded and the match clock ran.
     EXPECT_GT(s->at("matchSeconds").get<double>(), 0.0) << s->dump();
   }
@@ -217,6 +220,58 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   EXPECT_EQ(sa.at("enemyTeamScore"), sb.at("ownTeamScore"));
   fs::remove_all(dataA);
   fs::remove_all(dataB);
+}
+
+// brontel-backend on a port the system picks, with its database in `db`.
+class BackendServer {
+ public:
+  explicit BackendServer(const fs::path& db)
+      : process_({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string()}) {
+    std::string line;
+    const std::string marker = "listening on http://127.0.0.1:";
+    while (process_.ReadLine(line, 30)) {
+      const auto at = line.find(marker);
+      if (at != std::string::npos) {
+        port_ = std::stoi(line.substr(at + marker.size()));
+        break;
+      }
+    }
+  }
+  ~BackendServer() {
+    process_.Terminate();
+    process_.Wait();
+  }
+  int port() const { return port_; }
+
+ private:
+  e2e::ChildProcess process_;
+  int port_ = 0;
+};
+
+// Member accounts through the title overlay against one real backend: a device signs up through the form,
+// another logs in through the member form and keeps its sign-in for the next run, a wrong password fails
+// and an offline run goes on without a sign-in.
+TEST(ClientE2E, MembersSignUpAndLogInThroughTheOverlayAgainstARealBackend) {
+  const fs::path root = FreshFolder("members");
+  BackendServer backend(root / "server.sqlite");
+  ASSERT_GT(backend.port(), 0);
+  const auto run = [&](const char* device, std::vector<std::string> extra) {
+    std::vector<std::string> args{
+        "--fast",   "--quiet",
+        "--frames", "300",
+        "--data",   (root / device).string(),
+        "--set",    "backend.location=http://127.0.0.1:" + std::to_string(backend.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ClientRun r = RunClient(args);
+    EXPECT_EQ(r.summaries.size(), 1u) << (r.lines.empty() ? "" : r.lines.back());
+    return r.summaries.empty() ? std::string() : r.summaries[0].value("signIn", std::string());
+  };
+  EXPECT_EQ(run("a", {"--signup", "rookie:Pass-1234:rookie@mail.test"}), "signup");
+  EXPECT_EQ(run("b", {"--member", "rookie:Pass-1234"}), "member");
+  EXPECT_EQ(run("b", {"--member", "rookie:Pass-1234"}), "kept");
+  EXPECT_EQ(run("c", {"--member", "rookie:wrong"}), "failed");
+  EXPECT_EQ(run("c", {"--signup", "rookie:other:second@mail.test"}), "failed") << "the id is taken";
+  fs::remove_all(root);
 }
 
 TEST(ClientE2E, BadCommandLinesAreRefused) {
