@@ -380,6 +380,7 @@ MatchSummary ClientJob::Summarise(int number) const {
   summary.match = number;
   summary.mode = ModeName(options_.mode);
   summary.signIn = signIn_;
+  summary.lobby = lobbyVisit_;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {

@@ -32,6 +32,11 @@ std::string MatchSummary::ToJson() const {
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";
   if (!signIn.empty()) json += "\"signIn\":\"" + JsonEscape(signIn) + "\",";
+  if (lobby.walked) {
+    json += std::string("\"bonusPaid\":") + (lobby.bonusPaid ? "true" : "false") + ",";
+    if (lobby.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(lobby.bonusKind) + "\",";
+    json += "\"purchase\":\"" + JsonEscape(lobby.purchase.empty() ? "none" : lobby.purchase) + "\",";
+  }
   if (!detail.empty()) json += "\"detail\":\"" + JsonEscape(detail) + "\",";
   json += numbers;
   json += "}";

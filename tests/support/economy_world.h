@@ -108,9 +108,9 @@ class LobbyEconomyTest : public EconomyTest {
     engine::Settings settings;
     settings.Set("web.storePagePrefix", "https://store.test/store/apps/details?id=");
     world->Emplace<engine::Settings>(settings);
-    daily = BuildLobbyDailyObjects(*root, *lobby);
-    shop = BuildLobbyShopObjects(*root, *lobby);
-    settingsObjects = BuildLobbySettingsObjects(*root, *lobby);
+    daily = BuildLobbyDailyObjects(&root->transform(), *lobby);
+    shop = BuildLobbyShopObjects(&root->transform(), *lobby);
+    settingsObjects = BuildLobbySettingsObjects(&root->transform(), *lobby);
     world->Step(0.02f);
   }
 
