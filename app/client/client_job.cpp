@@ -414,6 +414,7 @@ MatchSummary ClientJob::Summarise(int number) const {
   summary.match = number;
   summary.mode = ModeName(options_.mode);
   summary.signIn = signIn_;
+  summary.visit = lobbyVisit_;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {

@@ -36,6 +36,10 @@ class ClientJob {
   bool SignIn(std::string& error);
   // How the overlay was passed, for the summary.
   const std::string& signIn() const { return signIn_; }
+  // Walks the lobby's own panels as a player would, before the first match: closes the daily-bonus popup
+  // when the lobby paid one, opens the daily grid once, and buys the cheapest weapon pack the gold or gems
+  // pay for.
+  void WalkLobby();
   // Plays one match from the lobby to its settled result, or until the frame budget runs out.
   MatchSummary PlayMatch(int number);
   // Called after every frame with the frame's number in the current match (benchmarks count with it).
@@ -54,6 +58,11 @@ class ClientJob {
   // The overlay comes back with every lobby load; with a signed-in user its guest button only hides it.
   void PassTitleAgain();
   bool SignUpThroughTheForm(std::string& error);
+  // Steps at most `frames` frames until `done` holds.
+  bool StepUntilWithin(int frames, const std::function<bool()>& done);
+  void CloseDailyBonus();
+  void OpenDailyGrid();
+  void BuyCheapestWeaponPack();
   bool LogInThroughTheForm(std::string& error);
   // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such
   // devices do not move in step) leaves it and joins another room or makes one.
@@ -77,6 +86,7 @@ class ClientJob {
   double mapLoadedAt_ = -1.0;
   double overAt_ = -1.0;
   std::string signIn_;
+  LobbyVisit lobbyVisit_;
   bool signingIn_ = false;
 };
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
                 brontel::app::JsonEscape(error).c_str());
     return 1;
   }
+  job.WalkLobby();
   int timeouts = 0;
   for (int match = 1; match <= options->matches; ++match) {
     brontel::app::MatchSummary summary = job.PlayMatch(match);

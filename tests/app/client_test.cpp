@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/autopilot.h"
@@ -139,6 +141,20 @@ TEST(DeviceSetup, TakesTheRoomServerFromTheSettingsAndKeepsThemInTheWorld) {
   EXPECT_EQ(world.Get<engine::Settings>()->GetString("guest.mailDomain"), "guest.test");
 }
 
+// "clock.offsetDays" moves the device's clock; an offset beyond a century is refused.
+TEST(DeviceSetup, TheClockOffsetMovesTheDevicesDate) {
+  for (const auto& [days, moved] : {std::pair{1, 1}, std::pair{-3, -3}, std::pair{99999999, 0}}) {
+    SCOPED_TRACE(days);
+    engine::Settings settings;
+    settings.Set("clock.offsetDays", std::to_string(days));
+    engine::World world;
+    engine::World::Scope scope(world);
+    SetUpDevice(world, settings);
+    const auto drift = world.device().UtcNow() - std::chrono::system_clock::now();
+    EXPECT_NEAR(std::chrono::duration<double>(drift).count() / 86400.0, moved, 0.01);
+  }
+}
+
 TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
   std::string error;
   auto settings = engine::Settings::FromJsonText(R"({"roomServer":{"port":70000}})", &error);
@@ -212,6 +228,43 @@ TEST(ClientJob, SignsInThroughTheTitleOverlay) {
     EXPECT_EQ(signInError, "member log-in failed: The id or the password is not correct.");
     EXPECT_EQ(job.signIn(), "failed");
   }
+  std::filesystem::remove_all(data);
+}
+
+// The walk through the lobby buys the weapon pack that costs least, gems counted at the gold packs' rate,
+// and the summary says what it bought.
+TEST(ClientJob, WalksTheLobbyAndBuysTheCheapestPackItCanPay) {
+  std::string error;
+  auto settings = engine::Settings::FromJsonText(
+      R"({"backend":{"passwordOpsLimit":2,"passwordMemLimitMiB":19}})", &error);
+  ASSERT_TRUE(settings) << error;
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-client-walk-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  engine::WorldConfig config;
+  config.dataDir = data;
+  engine::World world(config);
+  engine::World::Scope scope(world);
+  world.prefs().SetInt("Diamond", 12);
+  world.prefs().SetInt("Coin", 2500);
+  ClientOptions options;
+  options.fast = true;
+  options.frames = 300;
+  ClientJob job(world, *settings, options);
+  job.Start();
+  std::string signInError;
+  ASSERT_TRUE(job.SignIn(signInError)) << signInError;
+  job.WalkLobby();
+  EXPECT_EQ(world.prefs().GetInt("Diamond"), 9);
+  EXPECT_EQ(world.prefs().GetInt("Coin"), 2500);
+  EXPECT_EQ(world.prefs().GetInt("weapon2_num"), 30);
+  EXPECT_EQ(world.log().Count("autopilot: opens the daily grid"), 1u);
+  const MatchSummary summary = job.PlayMatch(1);
+  EXPECT_TRUE(summary.visit.walked);
+  EXPECT_FALSE(summary.visit.bonusPaid);
+  EXPECT_EQ(summary.visit.purchase, "Speed Bullet");
+  const std::string json = summary.ToJson();
+  EXPECT_NE(json.find("\"bonusPaid\":false,\"purchase\":\"Speed Bullet\""), std::string::npos) << json;
   std::filesystem::remove_all(data);
 }
 

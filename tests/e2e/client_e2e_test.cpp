@@ -229,11 +229,13 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   fs::remove_all(dataB);
 }
 
-// brontel-backend on a port the system picks, with its database in `db`.
+// brontel-backend on a port the system picks, with its database in `db` and its clock `clockOffsetDays`
+// ahead.
 class BackendServer {
  public:
-  explicit BackendServer(const fs::path& db)
-      : process_({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string()}) {
+  explicit BackendServer(const fs::path& db, int clockOffsetDays = 0)
+      : process_({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string(), "--clock-offset-days",
+                  std::to_string(clockOffsetDays)}) {
     std::string line;
     const std::string marker = "listening on http://127.0.0.1:";
     while (process_.ReadLine(line, 30)) {
@@ -278,6 +280,48 @@ TEST(ClientE2E, MembersSignUpAndLogInThroughTheOverlayAgainstARealBackend) {
   EXPECT_EQ(run("b", {"--member", "rookie:Pass-1234"}), "kept");
   EXPECT_EQ(run("c", {"--member", "rookie:wrong"}), "failed");
   EXPECT_EQ(run("c", {"--signup", "rookie:other:second@mail.test"}), "failed") << "the id is taken";
+  fs::remove_all(root);
+}
+
+// The daily bonus over the runs of one device against a real backend, its clock and the device's moved
+// together: the guest account made on the first run was saved today, so neither that run nor a second one the
+// same day pays; a run a day later pays day 1 of the cycle (30 gold), one more day later day 2 (a gem).
+TEST(ClientE2E, TheDailyBonusIsPaidOnceOnEachNewDayAcrossRuns) {
+  const fs::path root = FreshFolder("daily");
+  const fs::path device = root / "device";
+  const auto run = [&](int days) {
+    BackendServer backend(root / "server.sqlite", days);
+    EXPECT_GT(backend.port(), 0);
+    ClientRun r = RunClient({"--fast", "--quiet", "--frames", "300", "--data", device.string(), "--set",
+                             "backend.location=http://127.0.0.1:" + std::to_string(backend.port()), "--set",
+                             "clock.offsetDays=" + std::to_string(days), "--set", "geoIp.host="});
+    EXPECT_EQ(r.summaries.size(), 1u) << (r.lines.empty() ? "" : r.lines.back());
+    return r.summaries.empty() ? json::object() : r.summaries[0];
+  };
+  const fs::path prefs = device / "prefs.txt";
+
+  const json first = run(0);
+  EXPECT_EQ(first.value("signIn", ""), "guest") << first.dump();
+  EXPECT_FALSE(first.value("bonusPaid", true)) << first.dump();
+  EXPECT_EQ(first.value("purchase", ""), "none");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD").value_or(0), 0);
+
+  const json second = run(0);
+  EXPECT_EQ(second.value("signIn", ""), "kept");
+  EXPECT_FALSE(second.value("bonusPaid", true)) << second.dump();
+
+  const long goldBefore = PrefInt(prefs, "Coin").value_or(0);
+  const json nextDay = run(1);
+  EXPECT_TRUE(nextDay.value("bonusPaid", false)) << nextDay.dump();
+  EXPECT_EQ(nextDay.value("bonusKind", ""), "Coin");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD"), 1);
+  EXPECT_GE(PrefInt(prefs, "Coin").value_or(0), goldBefore + 30);
+
+  const json dayAfter = run(2);
+  EXPECT_TRUE(dayAfter.value("bonusPaid", false)) << dayAfter.dump();
+  EXPECT_EQ(dayAfter.value("bonusKind", ""), "Ruby");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD"), 2);
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD_STEP").value_or(0), 0);
   fs::remove_all(root);
 }
 

@@ -91,6 +91,7 @@ class EconomyTest : public ProfileTest {
 #include "game/scenes/lobby_daily_objects.h"
 #include "game/scenes/lobby_settings_objects.h"
 #include "game/scenes/lobby_shop_objects.h"
+#include "game/scenes/scene_assets.h"
 
 namespace brontel::testing {
 
@@ -108,9 +109,10 @@ class LobbyEconomyTest : public EconomyTest {
     engine::Settings settings;
     settings.Set("web.storePagePrefix", "https://store.test/store/apps/details?id=");
     world->Emplace<engine::Settings>(settings);
-    daily = BuildLobbyDailyObjects(*root, *lobby);
-    shop = BuildLobbyShopObjects(*root, *lobby);
-    settingsObjects = BuildLobbySettingsObjects(*root, *lobby);
+    profile->itemImgs = scene_assets::RewardSprites();
+    daily = BuildLobbyDailyObjects(&root->transform(), *lobby);
+    shop = BuildLobbyShopObjects(&root->transform(), *lobby);
+    settingsObjects = BuildLobbySettingsObjects(&root->transform(), *lobby);
     world->Step(0.02f);
   }
 

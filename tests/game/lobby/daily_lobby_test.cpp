@@ -76,7 +76,7 @@ TEST_F(DailyLobbyTest, TheMineDayShowsTheMinePicture) {
   SignUpWithFlag("player");
   AdvanceDays(1);
   RunDailyBonus();
-  EXPECT_EQ(daily.rewardPopup->item->sprite, profile->itemImgs[static_cast<int>(Items::Mine)]);
+  EXPECT_EQ(daily.rewardPopup->item->sprite, profile->itemImgs.at(static_cast<int>(Items::Mine)));
   daily.rewardPopup->OnClickOk();
   EXPECT_FALSE(daily.rewardPopup->gameObject().activeSelf());
 }
@@ -121,7 +121,7 @@ TEST_F(DailyLobbyTest, TheRandomBoxShowsWhatItGave) {
                           popup.coinImg->gameObject().activeSelf() + popup.item->gameObject().activeSelf();
   EXPECT_EQ(shownImages, 1);
   if (popup.item->gameObject().activeSelf()) {
-    EXPECT_EQ(popup.item->sprite, profile->itemImgs[static_cast<int>(Items::Energy)]);
+    EXPECT_EQ(popup.item->sprite, profile->itemImgs.at(static_cast<int>(Items::Energy)));
   }
   EXPECT_EQ(SavedInt("Item1") + SavedInt("Diamond") + SavedInt("Coin") / 30, 1);
 }
@@ -167,6 +167,12 @@ TEST_F(DailyLobbyTest, TheReviewPopupOpensTheStorePageAndMarksTheRewardDue) {
   EXPECT_EQ(prefs().GetInt("REVIEW"), 1);
   EXPECT_FALSE(popup.gameObject().activeSelf());
   EXPECT_EQ(popup.type, -1);
+  // The lobby's next physics step pays the 10 gems, once.
+  profile->Diamond(4);
+  lobby->OnPhysicsStep();
+  lobby->OnPhysicsStep();
+  EXPECT_EQ(profile->Diamond(), 14);
+  EXPECT_EQ(prefs().GetInt("REVIEW"), 0);
 
   // An unset store address only warns.
   world->Get<engine::Settings>()->Set("web.storePagePrefix", "");
@@ -201,6 +207,31 @@ TEST_F(DailyLobbyTest, ConfirmingTheGuestIdNoticeClearsThePendingAction) {
   EXPECT_EQ(lobby->buttonType, -1);
   EXPECT_FALSE(popup.gameObject().activeSelf());
   EXPECT_TRUE(world->log().Contains("Guest Info close:10"));
+}
+
+// The rewarded-video result handler (nothing requests an advert): only a finished one pays, and only while no
+// video reward is cooling down.
+TEST_F(DailyLobbyTest, OnlyAFinishedVideoAdvertPaysARandomItem) {
+  lobby->HandleShowResult(ShowResult::Failed);
+  lobby->HandleShowResult(ShowResult::Skipped);
+  EXPECT_TRUE(world->log().Contains("The ad failed to be shown."));
+  EXPECT_TRUE(world->log().Contains("The ad was skipped before reaching the end."));
+  EXPECT_FALSE(daily.rewardPanel->gameObject().activeSelf());
+  const auto paid = [&] {
+    return profile->Item0() + profile->Item1() + profile->Diamond() + profile->Coin() / 30;
+  };
+  EXPECT_EQ(paid(), 0);
+
+  prefs().SetInt("VIDEO_REWARD", 1);
+  lobby->HandleShowResult(ShowResult::Finished);
+  EXPECT_EQ(paid(), 0);
+
+  prefs().SetInt("VIDEO_REWARD", 0);
+  lobby->HandleShowResult(ShowResult::Finished);
+  EXPECT_EQ(paid(), 1);
+  EXPECT_TRUE(daily.rewardPanel->gameObject().activeSelf());
+  EXPECT_EQ(daily.rewardPanel->desc->text, "획득");
+  EXPECT_TRUE(world->log().Contains("The ad was successfully shown."));
 }
 
 }  // namespace
