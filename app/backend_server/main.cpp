@@ -1,6 +1,7 @@
 // brontel-backend: the mobile backend service for online play, over HTTP/JSON.
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,11 @@
 
 namespace {
 
+constexpr long kMaxClockOffsetDays = 36500;
+
 int Usage() {
-  std::fprintf(stderr, "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE]\n");
+  std::fprintf(stderr,
+               "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE] [--clock-offset-days N]\n");
   return 2;
 }
 
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   int port = 8600;
   std::string db = "brontel-backend.sqlite";
+  std::chrono::milliseconds clockOffset{0};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -37,6 +42,12 @@ int main(int argc, char** argv) {
       port = static_cast<int>(p);
     } else if (arg == "--db") {
       db = argv[++i];
+    } else if (arg == "--clock-offset-days") {
+      // The service's clock some days ahead or back, so a test (or a person) can play "tomorrow" against it.
+      char* end = nullptr;
+      const long days = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || days < -kMaxClockOffsetDays || days > kMaxClockOffsetDays) return Usage();
+      clockOffset = std::chrono::hours(24 * days);
     } else {
       return Usage();
     }
@@ -56,6 +67,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   backend::BackendServiceConfig config;
+  if (clockOffset.count() != 0) {
+    config.nowMs = [clockOffset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 (std::chrono::system_clock::now() + clockOffset).time_since_epoch())
+          .count();
+    };
+  }
   if (const std::string problem = config.Validate(); !problem.empty()) {
     std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
     return 1;

@@ -7,9 +7,15 @@
 #include "client/device_setup.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/input/input_state.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "game/lobby/game_over_controller.h"
 #include "game/lobby/lobby_manager.h"
+#include "game/lobby/register_controller.h"
+#include "game/lobby/reward_panel.h"
+#include "game/lobby/title_controller.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
 #include "game/network/lobby_start_objects.h"
@@ -22,8 +28,6 @@
 #include "game/profile/user_data.h"
 #include "game/scenes/scene_registry.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/error.h"
-#include "services/backend/user.h"
 #include "services/net/network_client.h"
 
 namespace brontel::app {
@@ -76,7 +80,7 @@ bool ClientJob::Frame() {
   world_.Step(kFrameSeconds);
   if (frameObserver_) frameObserver_(framesUsed_);
   int speedUp = 0;  // 0: as fast as the machine allows
-  if (!options_.fast || WaitingForPeer()) {
+  if (!options_.fast || signingIn_ || WaitingForPeer()) {
     speedUp = 1;
   } else if (options_.mode != ClientMode::Offline) {
     speedUp = kOnlineFastSpeedUp;
@@ -121,48 +125,166 @@ bool ClientJob::StepUntil(const std::function<bool()>& done) {
   }
 }
 
-bool ClientJob::SignInAsGuest(std::string& error) {
-  framesLeft_ = options_.frames;
+namespace {
+
+TitleController* Title() {
+  return engine::Object::FindObjectOfType<TitleController>(true);
+}
+
+bool OverlayUp(const TitleController* title) {
+  return title != nullptr && title->gameObject().activeInHierarchy() && title->main &&
+         title->main->activeInHierarchy();
+}
+
+// Presses a button of the overlay by its path under the title's object, as a player's tap would.
+bool PressTitleButton(TitleController& title, const char* path) {
+  engine::Transform* found = title.transform().Find(path);
+  auto* button = found != nullptr ? found->gameObject().GetComponent<engine::Button>() : nullptr;
+  return button != nullptr && button->Click();
+}
+
+bool TypeInto(TitleController& title, const char* path, const std::string& text) {
+  engine::Transform* found = title.transform().Find(path);
+  auto* field = found != nullptr ? found->gameObject().GetComponent<engine::InputField>() : nullptr;
+  return field != nullptr && field->Type(text);
+}
+
+bool SignedIn() {
+  const auto* client = engine::World::Current().Get<backend::BackendClient>();
+  return client != nullptr && client->IsSignedIn();
+}
+
+}  // namespace
+
+bool ClientJob::SignIn(std::string& error) {
+  // The backend's answers take wall-clock time (password hashing, a server's round trips), whatever the
+  // frame budget of a match.
+  framesLeft_ = kSignInFrames;
+  signingIn_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{signingIn_};
+  // The lobby's first frame: the overlay's controller has bound its buttons.
+  if (!StepUntil([&] { return InLobby(world_) && Title() != nullptr; }) || !Frame()) {
+    error = "the lobby's title overlay did not load";
+    return false;
+  }
   engine::World::Scope scope(world_);
-  backend::BackendClient& client = backend::BackendClient::Current();
-  if (client.IsSignedIn()) {
-    world_.log().Info("signed in as " + client.CurrentUser()->UserName() + " (kept sign-in)");
-    return true;
+  TitleController* title = Title();
+  bool ok = true;
+  if (SignedIn()) {
+    signIn_ = "kept";
+    world_.log().Info("autopilot: presses the guest button (signed in from an earlier run)");
+    PressTitleButton(*title, "TitleMain/GuestLoginBt");
+  } else if (options_.signup) {
+    signIn_ = "signup";
+    ok = SignUpThroughTheForm(error);
+  } else if (options_.member) {
+    signIn_ = "member";
+    ok = LogInThroughTheForm(error);
+  } else {
+    signIn_ = "guest";
+    world_.log().Info("autopilot: presses the guest button");
+    PressTitleButton(*title, "TitleMain/GuestLoginBt");
+    if (!StepUntil([&] { return !OverlayUp(Title()); })) {
+      error = "the guest sign-in did not end within the frame budget";
+      ok = false;
+    }
   }
-  const GuestAccount guest = GuestAccountOf(world_, settings_);
-  bool finished = false;
-  std::optional<backend::Error> failure;
-  auto user = backend::User::New(guest.userName, guest.email, guest.password);
-  client.SignUp(user, [&, guest](const std::optional<backend::Error>& signUpError) {
-    if (!signUpError) {
-      finished = true;
-      return;
-    }
-    if (signUpError->code != "E409001") {
-      failure = signUpError;
-      finished = true;
-      return;
-    }
-    // The guest account exists already: log in to it instead.
-    backend::BackendClient::Current().LogIn(guest.userName, guest.password,
-                                            [&](const std::optional<backend::Error>& logInError) {
-                                              failure = logInError;
-                                              finished = true;
-                                            });
-  });
-  if (!StepUntil([&] { return finished; })) {
-    error = "the backend did not answer the guest sign-in";
+  if (!ok) {
+    signIn_ = "failed";
+    world_.log().Warning("the sign-in failed: " + error);
+    if (TitleController* still = Title(); OverlayUp(still))
+      PressTitleButton(*still, "TitleMain/TitleCloseBt");
     return false;
   }
-  if (failure) {
-    error = "guest sign-in failed: " + failure->code + " " + failure->message;
-    return false;
+  // The sign-in's own saves finish before the lobby goes on.
+  auto* backendClient = world_.Get<backend::BackendClient>();
+  StepUntil([&] { return backendClient == nullptr || backendClient->InFlight() == 0; });
+  // A new guest account shows its id once in the lobby popup; the player reads it and closes it.
+  RewardPanel* notice = engine::Object::FindObjectOfType<RewardPanel>();
+  if (notice != nullptr && notice->type == RewardPanel::kGuestIdNotice && notice->closeButton) {
+    if (auto* close = notice->closeButton->GetComponent<engine::Button>(); close != nullptr && close->Click())
+      world_.log().Info("autopilot: closes the guest-id notice");
   }
-  if (UserData* profile = UserData::instance.get().get(); profile != nullptr && profile->userName().empty()) {
-    profile->userName(guest.userName);
-  }
-  world_.log().Info("signed in as guest " + guest.userName);
+  world_.log().Info("signed in (" + signIn_ + ")");
   return true;
+}
+
+bool ClientJob::LogInThroughTheForm(std::string& error) {
+  TitleController* title = Title();
+  world_.log().Info("autopilot: logs in through the member form");
+  TypeInto(*title, "TitleMain/IDField", options_.member->id);
+  TypeInto(*title, "TitleMain/PASSField", options_.member->password);
+  PressTitleButton(*title, "TitleMain/LoginBt");
+  const auto answered = [&] {
+    TitleController* t = Title();
+    return !OverlayUp(t) || (t->msgPanel && t->msgPanel->activeInHierarchy());
+  };
+  if (!StepUntil(answered)) {
+    error = "the member log-in did not end within the frame budget";
+    return false;
+  }
+  TitleController* t = Title();
+  if (OverlayUp(t)) {
+    error = "member log-in failed: " + (t->msgDesc ? t->msgDesc->text : std::string());
+    return false;
+  }
+  return true;
+}
+
+bool ClientJob::SignUpThroughTheForm(std::string& error) {
+  TitleController* title = Title();
+  world_.log().Info("autopilot: signs up through the sign-up form");
+  PressTitleButton(*title, "TitleMain/RegisterBt");
+  Frame();  // the form's first frame
+  RegisterController* form =
+      title->registerPanel ? title->registerPanel->GetComponent<RegisterController>() : nullptr;
+  if (form == nullptr) {
+    error = "the lobby has no sign-up form";
+    return false;
+  }
+  TypeInto(*title, "RegisterPanel/EmailField", options_.signup->mail);
+  TypeInto(*title, "RegisterPanel/RegisterIdField", options_.signup->id);
+  TypeInto(*title, "RegisterPanel/RegisterPassField", options_.signup->password);
+  TypeInto(*title, "RegisterPanel/RegisterRePassField", options_.signup->password);
+  PressTitleButton(*title, "RegisterPanel/SignUpBt");
+  auto* backendClient = world_.Get<backend::BackendClient>();
+  if (!StepUntil([&] { return backendClient == nullptr || backendClient->InFlight() == 0; })) {
+    error = "the sign-up did not end within the frame budget";
+    return false;
+  }
+  const std::string message = form->msgObj ? form->msgObj->text : std::string();
+  const bool succeeded = form->bSuccess;
+  // Confirming the message logs the new member in after a success, and closes the form either way.
+  PressTitleButton(*title, "RegisterPanel/RegisterMsgPanel/RegisterMsgOK");
+  if (!succeeded) {
+    error = "sign-up failed: " + message;
+    return false;
+  }
+  if (!StepUntil([&] { return !OverlayUp(Title()) || backendClient->InFlight() == 0; }) ||
+      OverlayUp(Title())) {
+    // Wait out the log-in's answer; an overlay still up afterwards means the log-in failed.
+    StepUntil([&] { return backendClient->InFlight() == 0; });
+    if (OverlayUp(Title())) {
+      error = "the automatic log-in after the sign-up failed";
+      return false;
+    }
+  }
+  return true;
+}
+
+void ClientJob::PassTitleAgain() {
+  TitleController* title = Title();
+  if (!OverlayUp(title)) return;
+  if (SignedIn()) {
+    world_.log().Info("autopilot: presses the guest button");
+    PressTitleButton(*title, "TitleMain/GuestLoginBt");
+  } else {
+    world_.log().Info("autopilot: closes the title overlay");
+    PressTitleButton(*title, "TitleMain/TitleCloseBt");
+  }
 }
 
 void ClientJob::PressStart() {
@@ -237,6 +359,7 @@ MatchSummary ClientJob::PlayMatch(int number) {
     Frame();
     {
       engine::World::Scope scope(world_);
+      PassTitleAgain();
       PressStart();
     }
     stage = "no map was loaded";
@@ -304,6 +427,8 @@ MatchSummary ClientJob::Summarise(int number) const {
   MatchSummary summary;
   summary.match = number;
   summary.mode = ModeName(options_.mode);
+  summary.signIn = signIn_;
+  summary.visit = lobbyVisit_;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {

@@ -22,14 +22,24 @@ class ClientJob {
   static constexpr int kOnlineFastSpeedUp = 4;
   static constexpr int kAloneMinFrames = 600;
   static constexpr int kAloneMaxFrames = 1200;
+  // The sign-in waits for the backend on the wall clock, even under --fast, for at most this many frames.
+  static constexpr int kSignInFrames = 60 * 60;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
   // Registers the scenes, hands the input to the autopilot and loads the lobby.
   void Start();
-  // Signs in to the backend as the device's guest (sign-up, or log-in when the account exists). False, with
-  // `error` set, when the backend refused or did not answer within the frame budget.
-  bool SignInAsGuest(std::string& error);
+  // Passes the lobby's title overlay as a player would: a kept sign-in only needs the guest button; otherwise
+  // the guest button (sign-up, or log-in when the account exists), the member log-in form (--member) or the
+  // sign-up form (--signup). False, with `error` set, when the sign-in failed or did not end within the
+  // frame budget; the overlay is then closed, so an offline run can still play.
+  bool SignIn(std::string& error);
+  // How the overlay was passed, for the summary.
+  const std::string& signIn() const { return signIn_; }
+  // Walks the lobby's own panels as a player would, before the first match: closes the daily-bonus popup
+  // when the lobby paid one, opens the daily grid once, and buys the cheapest weapon pack the gold or gems
+  // pay for.
+  void WalkLobby();
   // Plays one match from the lobby to its settled result, or until the frame budget runs out.
   MatchSummary PlayMatch(int number);
   // Called after every frame with the frame's number in the current match (benchmarks count with it).
@@ -48,6 +58,15 @@ class ClientJob {
   void DeliverBackendReplies();
   bool StepUntil(const std::function<bool()>& done);
   void PressStart();
+  // The overlay comes back with every lobby load; with a signed-in user its guest button only hides it.
+  void PassTitleAgain();
+  bool SignUpThroughTheForm(std::string& error);
+  // Steps at most `frames` frames until `done` holds.
+  bool StepUntilWithin(int frames, const std::function<bool()>& done);
+  void CloseDailyBonus();
+  void OpenDailyGrid();
+  void BuyCheapestWeaponPack();
+  bool LogInThroughTheForm(std::string& error);
   // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such
   // devices do not move in step) leaves it and joins another room or makes one.
   void LookAgainWhenAlone();
@@ -69,6 +88,9 @@ class ClientJob {
   bool lookAgain_ = false;
   double mapLoadedAt_ = -1.0;
   double overAt_ = -1.0;
+  std::string signIn_;
+  LobbyVisit lobbyVisit_;
+  bool signingIn_ = false;
 };
 
 }  // namespace brontel::app

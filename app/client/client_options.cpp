@@ -18,9 +18,13 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* ClientUsage() {
   return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--matches N] [--frames N]\n"
          "               [--fast] [--seed S] [--quiet] [--online | --lan ADDR]\n"
+         "               [--member ID:PASS | --signup ID:PASS:MAIL]\n"
          "  Plays matches headless with the autopilot and prints one line of JSON per match.\n"
+         "  Signs in on the lobby's title overlay: as the device's guest, or with --member through the "
+         "log-in\n"
+         "  form, or with --signup through the sign-up form first (a kept sign-in is used as it is)\n"
          "  --frames N   frame budget of one match (60 per second); a match that runs out reports a timeout\n"
-         "  --online     signs in as a guest and plays through the room server of the settings\n"
+         "  --online     plays through the room server of the settings\n"
          "  --lan ADDR   plays through the room server at ADDR, port 5055\n";
 }
 
@@ -72,6 +76,24 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
       }
       options.mode = ClientMode::Lan;
       options.lanAddress = std::string(v);
+    } else if (arg == "--member" || arg == "--signup") {
+      const bool signUp = arg == "--signup";
+      if (!value(v)) return std::nullopt;
+      // The id ends at the first colon; a sign-up's mail starts after the last; the password is between.
+      const std::size_t first = v.find(':');
+      const std::size_t last = signUp ? v.rfind(':') : std::string_view::npos;
+      MemberAccount account;
+      if (first != std::string_view::npos && (!signUp || last > first)) {
+        account.id = std::string(v.substr(0, first));
+        account.password =
+            std::string(v.substr(first + 1, signUp ? last - first - 1 : std::string_view::npos));
+        if (signUp) account.mail = std::string(v.substr(last + 1));
+      }
+      if (account.id.empty() || account.password.empty() || (signUp && account.mail.empty())) {
+        error = signUp ? "--signup takes ID:PASS:MAIL" : "--member takes ID:PASS";
+        return std::nullopt;
+      }
+      (signUp ? options.signup : options.member) = std::move(account);
     } else if (arg == "--seed") {
       if (!value(v) || !ParseNumber(v, options.seed)) {
         error = "--seed takes a whole number";
@@ -81,6 +103,10 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
       error = "unknown option " + std::string(arg);
       return std::nullopt;
     }
+  }
+  if (options.member && options.signup) {
+    error = "--member and --signup are one or the other";
+    return std::nullopt;
   }
   return options;
 }

@@ -11,6 +11,13 @@ namespace brontel::app {
 // How the client starts its matches.
 enum class ClientMode { Offline, Online, Lan };
 
+// A member account given on the command line: --member ID:PASS, --signup ID:PASS:MAIL.
+struct MemberAccount {
+  std::string id;
+  std::string password;
+  std::string mail;  // sign-up only
+};
+
 // Command line of the headless client.
 struct ClientOptions {
   // A generous budget: a match of the autopilot takes a few simulated minutes.
@@ -26,6 +33,10 @@ struct ClientOptions {
   bool quiet = false;
   ClientMode mode = ClientMode::Offline;
   std::string lanAddress;  // --lan ADDR: the room server's address (port 5055)
+  // How the title overlay is passed on a device without a kept sign-in: the guest button when neither is
+  // set, the member log-in form, or the sign-up form (which then logs the new member in).
+  std::optional<MemberAccount> member;
+  std::optional<MemberAccount> signup;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error` (empty error: help was asked for).

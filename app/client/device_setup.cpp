@@ -1,9 +1,19 @@
 #include "client/device_setup.h"
 
+#include <chrono>
+#include <string>
+
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
 namespace brontel::app {
+
+namespace {
+
+// About a hundred years either way: far enough for any test, near enough that time points never overflow.
+constexpr long long kMaxClockOffsetDays = 36500;
+
+}  // namespace
 
 void SetUpDevice(engine::World& world, const engine::Settings& settings) {
   world.Emplace<engine::Settings>(settings);
@@ -21,15 +31,22 @@ void SetUpDevice(engine::World& world, const engine::Settings& settings) {
 
   backend::BackendClientConfig config = backend::BackendClientConfig::FromSettings(settings);
   config.dataDir = world.config().dataDir;
+  // "clock.offsetDays" plays the device some days ahead (or back): its local date and, when the backend is
+  // embedded, the service's save times with it, as if the player came back that much later.
+  const long long offsetDays = settings.GetInt("clock.offsetDays", 0);
+  if (offsetDays != 0 && offsetDays >= -kMaxClockOffsetDays && offsetDays <= kMaxClockOffsetDays) {
+    const std::chrono::seconds offset(offsetDays * 24 * 3600);
+    world.device().SetClockOffset(offset);
+    config.serviceClockMs = [offset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 (std::chrono::system_clock::now() + offset).time_since_epoch())
+          .count();
+    };
+    world.log().Info("the device's clock runs " + std::to_string(offsetDays) + " days off");
+  } else if (offsetDays != 0) {
+    world.log().Warning("clock.offsetDays " + std::to_string(offsetDays) + " is out of range; ignored");
+  }
   backend::BackendClient::Install(world, std::move(config));
-}
-
-GuestAccount GuestAccountOf(engine::World& world, const engine::Settings& settings) {
-  GuestAccount account;
-  account.userName = world.device().uniqueIdentifier();
-  account.email = account.userName + "@" + settings.GetString("guest.mailDomain", "guest.brontel.example");
-  account.password = settings.GetString("guest.password", "");
-  return account;
 }
 
 }  // namespace brontel::app

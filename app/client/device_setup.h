@@ -1,26 +1,13 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 
 namespace brontel::app {
 
-// The guest account of a device: named by the device's unique identifier, with the guest mail domain and
-// the shared guest password of the settings.
-struct GuestAccount {
-  std::string userName;
-  std::string email;
-  std::string password;
-};
-
 // Gives `world` what the client's device needs before its first scene: the settings (game code reads them
 // from the world), the networking client's stored settings from "roomServer.host" and "roomServer.port",
 // and the backend client from the "backend.*" settings with its files in the world's data folder.
 void SetUpDevice(engine::World& world, const engine::Settings& settings);
-
-GuestAccount GuestAccountOf(engine::World& world, const engine::Settings& settings);
 
 }  // namespace brontel::app

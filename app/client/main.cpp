@@ -62,12 +62,14 @@ int main(int argc, char** argv) {
 
   brontel::app::ClientJob job(world, *settings, *options);
   job.Start();
-  if (options->mode != brontel::app::ClientMode::Offline && !job.SignInAsGuest(error)) {
+  // Offline play goes on without a sign-in, as a player who closes the overlay would; online play needs one.
+  if (!job.SignIn(error) && options->mode != brontel::app::ClientMode::Offline) {
     std::fprintf(stderr, "brontel: %s\n", error.c_str());
     std::printf("{\"match\":0,\"result\":\"error\",\"detail\":\"%s\"}\n",
                 brontel::app::JsonEscape(error).c_str());
     return 1;
   }
+  job.WalkLobby();
   int timeouts = 0;
   for (int match = 1; match <= options->matches; ++match) {
     brontel::app::MatchSummary summary = job.PlayMatch(match);

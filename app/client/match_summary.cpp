@@ -53,6 +53,12 @@ std::string MatchSummary::ToJson() const {
                 settled ? "true" : "false", totalGold, totalScore, matchSeconds, frames, wallSeconds, errors);
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";
+  if (!signIn.empty()) json += "\"signIn\":\"" + JsonEscape(signIn) + "\",";
+  if (visit.walked) {
+    json += std::string("\"bonusPaid\":") + (visit.bonusPaid ? "true" : "false") + ",";
+    if (visit.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(visit.bonusKind) + "\",";
+    json += "\"purchase\":\"" + JsonEscape(visit.purchase.empty() ? "none" : visit.purchase) + "\",";
+  }
   if (!detail.empty()) json += "\"detail\":\"" + JsonEscape(detail) + "\",";
   json += numbers;
   if (lobby.read) json += "," + LobbyJson(lobby);

@@ -55,7 +55,7 @@ void DailyRewardController::Build() {
     }
     if (content) {
       cellObject->transform().SetParent(&content->transform(), false);
-      if (auto* button = cellObject->GetComponentInChildren<engine::Button>()) {
+      if (auto* button = cellObject->GetComponentInChildren<engine::Button>(true)) {
         button->onClick.AddListener([kind] { engine::Debug::Log("Click tag:" + std::to_string(kind)); });
       }
     }

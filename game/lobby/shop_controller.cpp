@@ -196,7 +196,7 @@ void ShopController::processItem(int count, int kind) {
     }
     SetColor(entry->rubyImage, kClear);
     SetText(entry->rubyValue, "");
-    if (auto* button = object->GetComponentInChildren<engine::Button>()) {
+    if (auto* button = object->GetComponentInChildren<engine::Button>(true)) {
       engine::Ref<ShopController> self(this);
       engine::Ref<ShopItem> pressed(entry);
       button->onClick.AddListener([self, pressed, weapons] {

@@ -17,4 +17,12 @@ enum class Items : int {
   Question = 10,
 };
 
+// The kind's name ("Coin"), or "unknown" outside the list.
+inline const char* ItemsName(int kind) {
+  static constexpr const char* kNames[] = {"Ruby",   "Coin",          "Energy",     "Shield",
+                                           "Guided", "GuidedTripple", "Penetrator", "Atomic",
+                                           "Mine",   "LandMine",      "Question"};
+  return kind >= 0 && kind <= static_cast<int>(Items::Question) ? kNames[kind] : "unknown";
+}
+
 }  // namespace brontel

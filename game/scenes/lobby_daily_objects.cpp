@@ -19,32 +19,13 @@
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
 using ui_nodes::LabelledButton;
 using ui_nodes::Node;
 using ui_nodes::Picture;
 
 namespace {
-
-constexpr int kKinds = static_cast<int>(Items::Question) + 1;
-
-// One picture per reward kind, "reward/<kind number>".
-std::vector<engine::Sprite*> RewardSprites() {
-  std::vector<engine::Sprite*> sprites;
-  for (int kind = 0; kind < kKinds; ++kind) {
-    const std::string path = "reward/" + std::to_string(kind);
-    engine::Sprite* sprite = engine::Resources::LoadSprite(path);
-    sprites.push_back(sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path));
-  }
-  return sprites;
-}
-
-// The lobby's panel of that field, or a new one under `parent`; hidden either way.
-GameObject* PanelOf(engine::Ref<GameObject>& field, const char* name, GameObject& parent) {
-  if (!field) field = Node(name, parent);
-  field->SetActive(false);
-  return field.get();
-}
 
 // The child label of that name, made when missing.
 engine::Text* LabelOf(GameObject& panel, const char* name) {
@@ -54,8 +35,8 @@ engine::Text* LabelOf(GameObject& panel, const char* name) {
   return Label(name, panel);
 }
 
-DailyRewardController* BuildGrid(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.dailyRewardPanel, "DailyRewardPanel", parent);
+DailyRewardController* BuildGrid(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = HiddenPanel(lobby.dailyRewardPanel, "DailyRewardPanel", parent);
   auto* grid = panel->AddComponent<DailyRewardController>();
   GameObject* content = Node("Content", *panel);
   GameObject* cellObject = Node("DailyRewardCell", *panel, false);
@@ -67,7 +48,7 @@ DailyRewardController* BuildGrid(GameObject& parent, LobbyManager& lobby) {
   cellObject->AddComponent<engine::Button>();
   grid->content = content;
   grid->itemPrefab = cellObject;
-  grid->itemImgs = RewardSprites();
+  grid->itemImgs = scene_assets::RewardSprites();
   grid->grayMaterial = scene_assets::NewMaterial("Gray", engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
   grid->clickSfx = scene_assets::Clip("click");
   grid->lobbyManager = &lobby;
@@ -77,8 +58,8 @@ DailyRewardController* BuildGrid(GameObject& parent, LobbyManager& lobby) {
   return grid;
 }
 
-RewardPopup* BuildRewardPopup(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.dailyRewardPopup, "DailyRewardPopup", parent);
+RewardPopup* BuildRewardPopup(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = HiddenPanel(lobby.dailyRewardPopup, "DailyRewardPopup", parent);
   auto* popup = panel->AddComponent<RewardPopup>();
   popup->title = Label("Title", *panel);
   popup->rubyImg = Picture("RubyImg", *panel);
@@ -92,8 +73,8 @@ RewardPopup* BuildRewardPopup(GameObject& parent, LobbyManager& lobby) {
   return popup;
 }
 
-RewardPanel* BuildRewardPanel(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.popupPanel, "PopupPanel", parent);
+RewardPanel* BuildRewardPanel(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = HiddenPanel(lobby.popupPanel, "PopupPanel", parent);
   if (panel->GetComponent<engine::AudioSource>() == nullptr) panel->AddComponent<engine::AudioSource>();
   auto* popup = panel->AddComponent<RewardPanel>();
   const engine::Ref<RewardPanel> self(popup);
@@ -119,14 +100,12 @@ RewardPanel* BuildRewardPanel(GameObject& parent, LobbyManager& lobby) {
 
 }  // namespace
 
-LobbyDailyObjects BuildLobbyDailyObjects(GameObject& parent, LobbyManager& lobby) {
+LobbyDailyObjects BuildLobbyDailyObjects(engine::Transform* parent, LobbyManager& lobby) {
   engine::World::CreationBatch batch(engine::World::Current());
   LobbyDailyObjects out;
   out.dailyGrid = BuildGrid(parent, lobby);
   out.rewardPopup = BuildRewardPopup(parent, lobby);
   out.rewardPanel = BuildRewardPanel(parent, lobby);
-  if (UserData* data = UserData::instance.get().get(); data != nullptr && data->itemImgs.empty())
-    data->itemImgs = RewardSprites();
   return out;
 }
 

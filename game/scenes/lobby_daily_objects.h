@@ -26,6 +26,6 @@ struct LobbyDailyObjects {
   RewardPanel* rewardPanel = nullptr;
 };
 
-LobbyDailyObjects BuildLobbyDailyObjects(engine::GameObject& parent, LobbyManager& lobby);
+LobbyDailyObjects BuildLobbyDailyObjects(engine::Transform* parent, LobbyManager& lobby);
 
 }  // namespace brontel

@@ -35,10 +35,11 @@ void BuildLobby(engine::World& world) {
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
   LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start, base.camera);
   LobbyDailyObjects daily;
-  if (lobby != nullptr && root != nullptr) {
-    daily = BuildLobbyDailyObjects(*root, *lobby);
-    BuildLobbyShopObjects(*root, *lobby);
-    BuildLobbySettingsObjects(*root, *lobby);
+  if (lobby != nullptr) {
+    engine::Transform* parent = root != nullptr ? &root->transform() : nullptr;
+    daily = BuildLobbyDailyObjects(parent, *lobby);
+    BuildLobbyShopObjects(parent, *lobby);
+    BuildLobbySettingsObjects(parent, *lobby);
   }
   const LobbyTitleObjects title =
       BuildLobbyTitleObjects(root != nullptr ? &root->transform() : nullptr, lobby, start.loginPanel);

@@ -15,6 +15,7 @@
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
 using ui_nodes::LabelledButton;
 using ui_nodes::Node;
@@ -33,15 +34,8 @@ engine::Button* SettingsButton(const std::string& name, GameObject& panel, const
   });
 }
 
-// The lobby's panel of that field, or a new one under `parent`; hidden either way.
-GameObject* PanelOf(engine::Ref<GameObject>& field, const char* name, GameObject& parent) {
-  if (!field) field = Node(name, parent);
-  field->SetActive(false);
-  return field.get();
-}
-
-SettingPanel* BuildSettings(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.settingsPanel, "SettingsPanel", parent);
+SettingPanel* BuildSettings(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = HiddenPanel(lobby.settingsPanel, "SettingsPanel", parent);
   auto* settings = panel->AddComponent<SettingPanel>();
   settings->lobbyManager = &lobby;
   settings->korLang = SettingsButton("KorBt", *panel, "한국어", settings, &SettingPanel::OnClickKor);
@@ -85,7 +79,7 @@ void FillLegalPage(InfoView& page) {
   page.clickSfx = scene_assets::Clip("click");
 }
 
-LobbySettingsObjects BuildLobbySettingsObjects(GameObject& parent, LobbyManager& lobby) {
+LobbySettingsObjects BuildLobbySettingsObjects(engine::Transform* parent, LobbyManager& lobby) {
   engine::World::CreationBatch batch(engine::World::Current());
   LobbySettingsObjects out;
   out.settings = BuildSettings(parent, lobby);

@@ -19,7 +19,7 @@ struct LobbySettingsObjects {
   SettingPanel* settings = nullptr;
 };
 
-LobbySettingsObjects BuildLobbySettingsObjects(engine::GameObject& parent, LobbyManager& lobby);
+LobbySettingsObjects BuildLobbySettingsObjects(engine::Transform* parent, LobbyManager& lobby);
 
 // The legal page's objects on the page's own object (the title overlay's `infoPanel`): its audio source, the
 // title label "Title" and the document label "Content".

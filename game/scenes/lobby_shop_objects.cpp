@@ -15,6 +15,7 @@
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
 using ui_nodes::LabelledButton;
 using ui_nodes::Node;
@@ -96,20 +97,19 @@ engine::Image* Tab(const std::string& name, GameObject& parent, const std::strin
   return button->GetComponent<engine::Image>();
 }
 
-// The lobby's panel of that field, or a new one. The shop root is hidden at the lobby's first frame, so a
-// panel is moved from under it to `parent`, where showing it shows it.
-GameObject* PanelOf(engine::Ref<GameObject>& field, const char* name, GameObject& parent,
-                    LobbyManager& lobby) {
-  if (!field) field = Node(name, parent);
-  if (lobby.shopPanel && field->transform().parent() == &lobby.shopPanel->transform())
-    field->transform().SetParent(&parent.transform(), false);
-  field->SetActive(false);
-  if (field->GetComponent<engine::MenuAnimation>() == nullptr) field->AddComponent<engine::MenuAnimation>();
-  return field.get();
+// The lobby's panel of that field (made when missing) with a menu animation. The shop root is hidden at the
+// lobby's first frame, so a panel is moved from under it to `parent`, where showing it shows it.
+GameObject* ShopPanel(engine::Ref<GameObject>& field, const char* name, engine::Transform* parent,
+                      LobbyManager& lobby) {
+  GameObject* panel = HiddenPanel(field, name, parent);
+  if (lobby.shopPanel && panel->transform().parent() == &lobby.shopPanel->transform())
+    panel->transform().SetParent(parent, false);
+  if (panel->GetComponent<engine::MenuAnimation>() == nullptr) panel->AddComponent<engine::MenuAnimation>();
+  return panel;
 }
 
-ShopController* BuildItemShop(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.storePanel, "StorePanel", parent, lobby);
+ShopController* BuildItemShop(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = ShopPanel(lobby.storePanel, "StorePanel", parent, lobby);
   auto* shop = panel->AddComponent<ShopController>();
   shop->lobbyManager = &lobby;
   GameObject* top = Node("TopContent", *panel);
@@ -147,8 +147,8 @@ ShopController* BuildItemShop(GameObject& parent, LobbyManager& lobby) {
   return shop;
 }
 
-ShopController* BuildCoinShop(GameObject& parent, LobbyManager& lobby) {
-  GameObject* panel = PanelOf(lobby.coinPanel, "CoinPanel", parent, lobby);
+ShopController* BuildCoinShop(engine::Transform* parent, LobbyManager& lobby) {
+  GameObject* panel = ShopPanel(lobby.coinPanel, "CoinPanel", parent, lobby);
   panel->AddComponent<CoinController>();
   auto* shop = panel->AddComponent<ShopController>();
   shop->lobbyManager = &lobby;
@@ -163,7 +163,7 @@ ShopController* BuildCoinShop(GameObject& parent, LobbyManager& lobby) {
 
 }  // namespace
 
-LobbyShopObjects BuildLobbyShopObjects(GameObject& parent, LobbyManager& lobby) {
+LobbyShopObjects BuildLobbyShopObjects(engine::Transform* parent, LobbyManager& lobby) {
   engine::World::CreationBatch batch(engine::World::Current());
   LobbyShopObjects out;
   out.coinShop = BuildCoinShop(parent, lobby);

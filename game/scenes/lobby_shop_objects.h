@@ -21,6 +21,6 @@ struct LobbyShopObjects {
   ShopController* coinShop = nullptr;
 };
 
-LobbyShopObjects BuildLobbyShopObjects(engine::GameObject& parent, LobbyManager& lobby);
+LobbyShopObjects BuildLobbyShopObjects(engine::Transform* parent, LobbyManager& lobby);
 
 }  // namespace brontel

@@ -26,7 +26,10 @@ GameObject* Persistent(const char* name) {
 }  // namespace
 
 void EnsurePersistentObjects(engine::World& world) {
-  if (!UserData::instance.get()) Persistent("UserData")->AddComponent<UserData>();
+  UserData* profile = UserData::instance.get().get();
+  if (profile == nullptr) profile = Persistent("UserData")->AddComponent<UserData>();
+  // The profile's picture of each reward kind, as the scene sets them.
+  if (profile->itemImgs.empty()) profile->itemImgs = scene_assets::RewardSprites();
   if (engine::Object::FindObjectOfType<Main>(true) == nullptr) Persistent("Main")->AddComponent<Main>();
   if (engine::Object::FindObjectOfType<RankingHandler>(true) == nullptr) {
     GameObject* ranking = Persistent("RankingHandler");

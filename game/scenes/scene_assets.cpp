@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/platform/resources.h"
+#include "game/profile/items.h"
 
 namespace brontel::scene_assets {
 
@@ -130,6 +131,16 @@ std::shared_ptr<const engine::AnimatorController> BulletDescAnimator() {
   controller->AddExitTransition("bulletRemain", "Idle");
   controller->defaultState = "Idle";
   return controller;
+}
+
+std::vector<engine::Sprite*> RewardSprites() {
+  std::vector<engine::Sprite*> sprites;
+  for (int kind = 0; kind <= static_cast<int>(Items::Question); ++kind) {
+    const std::string path = "reward/" + std::to_string(kind);
+    engine::Sprite* sprite = engine::Resources::LoadSprite(path);
+    sprites.push_back(sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path));
+  }
+  return sprites;
 }
 
 }  // namespace brontel::scene_assets

@@ -12,6 +12,10 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
+namespace engine {
+struct Sprite;
+}
+
 namespace brontel {
 
 // Placeholder assets of the scenes and templates: named sounds with their lengths, materials, textures,
@@ -23,6 +27,9 @@ const std::vector<std::string>& CountryCodes();
 
 // Registers the world's sprites: the flags and the HUD's weapon and item pictures. Safe to call again.
 void RegisterSprites(engine::World& world);
+
+// One picture per reward kind ("reward/<kind number>"), indexed by the kind, registered when missing.
+std::vector<engine::Sprite*> RewardSprites();
 
 // A sound by name; the table below gives each its length. An unknown name is a one-second clip.
 engine::AudioClipPtr Clip(std::string_view name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 
@@ -40,6 +41,14 @@ inline engine::Button* LabelledButton(const std::string& name, engine::GameObjec
   auto* button = object->AddComponent<engine::Button>();
   if (onClick) button->onClick.AddListener(std::move(onClick));
   return button;
+}
+
+// The panel a lobby field names, made under `parent` (a root when null) when the field is empty; hidden.
+inline engine::GameObject* HiddenPanel(engine::Ref<engine::GameObject>& field, const std::string& name,
+                                       engine::Transform* parent) {
+  if (!field) field = engine::GameObject::Create(name, parent);
+  field->SetActive(false);
+  return field.get();
 }
 
 }  // namespace brontel::ui_nodes

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/autopilot.h"
@@ -12,6 +17,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/platform/settings.h"
+#include "game/lobby/reward_panel.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -88,7 +94,35 @@ TEST(ClientOptions, ParsesTheMainJobsOptions) {
   }
 }
 
-TEST(DeviceSetup, TakesTheRoomServerAndGuestAccountFromTheSettings) {
+TEST(ClientOptions, MemberAndSignUpAccounts) {
+  std::string error;
+  const char* member[] = {"brontel", "--member", "pilot:pa:ss"};
+  auto options = ParseClientOptions(3, member, error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_TRUE(options->member);
+  EXPECT_EQ(options->member->id, "pilot");
+  EXPECT_EQ(options->member->password, "pa:ss");
+  const char* signup[] = {"brontel", "--signup", "rookie:pa:ss:rookie@mail.test"};
+  options = ParseClientOptions(3, signup, error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_TRUE(options->signup);
+  EXPECT_EQ(options->signup->id, "rookie");
+  EXPECT_EQ(options->signup->password, "pa:ss");
+  EXPECT_EQ(options->signup->mail, "rookie@mail.test");
+  for (std::vector<const char*> bad :
+       std::vector<std::vector<const char*>>{{"brontel", "--member", "pilot"},
+                                             {"brontel", "--member", ":pass"},
+                                             {"brontel", "--member", "pilot:"},
+                                             {"brontel", "--signup", "rookie:pass"},
+                                             {"brontel", "--signup", "rookie::mail"},
+                                             {"brontel", "--member", "a:b", "--signup", "a:b:c"}}) {
+    error.clear();
+    EXPECT_FALSE(ParseClientOptions(static_cast<int>(bad.size()), bad.data(), error)) << bad[2];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(DeviceSetup, TakesTheRoomServerFromTheSettingsAndKeepsThemInTheWorld) {
   std::string error;
   auto settings = engine::Settings::FromJsonText(
       R"({"roomServer":{"host":"10.1.2.3","port":6000},"guest":{"mailDomain":"guest.test","password":"1234"}})",
@@ -102,12 +136,23 @@ TEST(DeviceSetup, TakesTheRoomServerAndGuestAccountFromTheSettings) {
   EXPECT_EQ(net::NetworkClient::Of(world).settings().serverAddress, "10.1.2.3");
   EXPECT_EQ(net::NetworkClient::Of(world).settings().serverPort, 6000);
   EXPECT_NE(world.Get<backend::BackendClient>(), nullptr);
+  // The title overlay reads the guest account's settings from the world.
   ASSERT_NE(world.Get<engine::Settings>(), nullptr);
+  EXPECT_EQ(world.Get<engine::Settings>()->GetString("guest.mailDomain"), "guest.test");
+}
 
-  const GuestAccount guest = GuestAccountOf(world, *settings);
-  EXPECT_EQ(guest.userName, "device-abc");
-  EXPECT_EQ(guest.email, "device-abc@guest.test");
-  EXPECT_EQ(guest.password, "1234");
+// "clock.offsetDays" moves the device's clock; an offset beyond a century is refused.
+TEST(DeviceSetup, TheClockOffsetMovesTheDevicesDate) {
+  for (const auto& [days, moved] : {std::pair{1, 1}, std::pair{-3, -3}, std::pair{99999999, 0}}) {
+    SCOPED_TRACE(days);
+    engine::Settings settings;
+    settings.Set("clock.offsetDays", std::to_string(days));
+    engine::World world;
+    engine::World::Scope scope(world);
+    SetUpDevice(world, settings);
+    const auto drift = world.device().UtcNow() - std::chrono::system_clock::now();
+    EXPECT_NEAR(std::chrono::duration<double>(drift).count() / 86400.0, moved, 0.01);
+  }
 }
 
 TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
@@ -125,6 +170,103 @@ TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
 
 namespace brontel::app {
 namespace {
+
+// The client passes the title overlay through its buttons: the guest button on a new device, the kept
+// sign-in on the next launch, the sign-up form and then the member form on another device.
+TEST(ClientJob, SignsInThroughTheTitleOverlay) {
+  std::string error;
+  auto settings = engine::Settings::FromJsonText(
+      R"({"backend":{"passwordOpsLimit":2,"passwordMemLimitMiB":19},"guest":{"password":"4821"}})", &error);
+  ASSERT_TRUE(settings) << error;
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-client-signin-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::size_t noticesClosed = 0;
+  const auto run = [&](const std::string& device, ClientOptions options) {
+    engine::WorldConfig config;
+    config.dataDir = data / device;
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    options.fast = true;
+    options.frames = 3000;
+    ClientJob job(world, *settings, options);
+    job.Start();
+    std::string signInError;
+    const bool ok = job.SignIn(signInError);
+    EXPECT_TRUE(ok) << signInError;
+    world.prefs().Save();
+    EXPECT_EQ(world.log().Count("Pass-1234"), 0u);
+    noticesClosed = world.log().Count("autopilot: closes the guest-id notice");
+    if (auto* popup = engine::Object::FindObjectOfType<RewardPanel>(true)) {
+      EXPECT_FALSE(popup->gameObject().activeSelf());
+    }
+    EXPECT_EQ(world.log().Count(world.device().guestSecret()), 0u);
+    return job.signIn();
+  };
+  EXPECT_EQ(run("a", {}), "guest");
+  EXPECT_EQ(noticesClosed, 1u) << "a new guest account's notice is shown and closed";
+  EXPECT_EQ(run("a", {}), "kept");
+  EXPECT_EQ(noticesClosed, 0u);
+  ClientOptions signUp;
+  signUp.signup = MemberAccount{"rookie", "Pass-1234", "rookie@mail.test"};
+  EXPECT_EQ(run("b", signUp), "signup");
+  // A failed member log-in (each device here has its own embedded service, which does not know "rookie")
+  // ends on the overlay's message box with the service's message.
+  ClientOptions member;
+  member.member = MemberAccount{"rookie", "wrong", ""};
+  {
+    engine::WorldConfig config;
+    config.dataDir = data / "c";
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    member.fast = true;
+    member.frames = 3000;
+    ClientJob job(world, *settings, member);
+    job.Start();
+    std::string signInError;
+    EXPECT_FALSE(job.SignIn(signInError));
+    EXPECT_EQ(signInError, "member log-in failed: The id or the password is not correct.");
+    EXPECT_EQ(job.signIn(), "failed");
+  }
+  std::filesystem::remove_all(data);
+}
+
+// The walk through the lobby buys the weapon pack that costs least, gems counted at the gold packs' rate,
+// and the summary says what it bought.
+TEST(ClientJob, WalksTheLobbyAndBuysTheCheapestPackItCanPay) {
+  std::string error;
+  auto settings = engine::Settings::FromJsonText(
+      R"({"backend":{"passwordOpsLimit":2,"passwordMemLimitMiB":19}})", &error);
+  ASSERT_TRUE(settings) << error;
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-client-walk-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  engine::WorldConfig config;
+  config.dataDir = data;
+  engine::World world(config);
+  engine::World::Scope scope(world);
+  world.prefs().SetInt("Diamond", 12);
+  world.prefs().SetInt("Coin", 2500);
+  ClientOptions options;
+  options.fast = true;
+  options.frames = 300;
+  ClientJob job(world, *settings, options);
+  job.Start();
+  std::string signInError;
+  ASSERT_TRUE(job.SignIn(signInError)) << signInError;
+  job.WalkLobby();
+  EXPECT_EQ(world.prefs().GetInt("Diamond"), 9);
+  EXPECT_EQ(world.prefs().GetInt("Coin"), 2500);
+  EXPECT_EQ(world.prefs().GetInt("weapon2_num"), 30);
+  EXPECT_EQ(world.log().Count("autopilot: opens the daily grid"), 1u);
+  const MatchSummary summary = job.PlayMatch(1);
+  EXPECT_TRUE(summary.visit.walked);
+  EXPECT_FALSE(summary.visit.bonusPaid);
+  EXPECT_EQ(summary.visit.purchase, "Speed Bullet");
+  const std::string json = summary.ToJson();
+  EXPECT_NE(json.find("\"bonusPaid\":false,\"purchase\":\"Speed Bullet\""), std::string::npos) << json;
+  std::filesystem::remove_all(data);
+}
 
 // One device of the real game, started through the lobby's single-player button with a small budget.
 TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {

@@ -118,12 +118,14 @@ TEST(ClientE2E, OfflineMatchEndsAndItsResultIsSettledIntoTheProfile) {
   EXPECT_EQ(a.at("totalGold"), a.at("gold"));
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(a.at("mode"), "offline");
+  EXPECT_EQ(a.at("signIn"), "guest");
 
   // A second run on the same device starts from what the first one settled.
   ClientRun second = RunClient(args);
   ASSERT_EQ(second.summaries.size(), 1u);
   const json& b = second.summaries[0];
   ExpectConsistent(b);
+  EXPECT_EQ(b.at("signIn"), "kept");
   EXPECT_NE(b.at("result"), "timeout") << b.dump();
   EXPECT_EQ(b.at("totalGold").get<int>(), a.at("totalGold").get<int>() + b.at("gold").get<int>());
   EXPECT_EQ(b.at("totalScore").get<int>(), a.at("totalScore").get<int>() + b.at("matchScore").get<int>());
@@ -148,20 +150,21 @@ TEST(ClientE2E, ABudgetTooSmallForAMatchReportsATimeout) {
   fs::remove_all(data);
 }
 
-// brontel-room-server on a port the system picks.
-class RoomServer {
+// A service executable on a port the system picks: started, its port read from the line that says where it
+// listens, stopped at the end.
+class ServerProcess {
  public:
-  RoomServer() : process_({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}) {
+  ServerProcess(const std::vector<std::string>& argv, const std::string& listeningOn) : process_(argv) {
     std::string line;
     while (process_.ReadLine(line, 30)) {
-      const auto at = line.find("listening on 127.0.0.1:");
+      const auto at = line.find(listeningOn);
       if (at != std::string::npos) {
-        port_ = std::stoi(line.substr(at + 23));
+        port_ = std::stoi(line.substr(at + listeningOn.size()));
         break;
       }
     }
   }
-  ~RoomServer() {
+  ~ServerProcess() {
     process_.Terminate();
     process_.Wait();
   }
@@ -170,6 +173,12 @@ class RoomServer {
  private:
   e2e::ChildProcess process_;
   int port_ = 0;
+};
+
+// brontel-room-server on a port the system picks.
+class RoomServer : public ServerProcess {
+ public:
+  RoomServer() : ServerProcess({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}, "listening on 127.0.0.1:") {}
 };
 
 // Two devices through a real room server: both sign in as their guests, press multiplayer, meet in one room
@@ -216,6 +225,7 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   for (const json* s : {&sa, &sb}) {
     ExpectConsistent(*s);
     EXPECT_EQ(s->at("mode"), "online");
+    EXPECT_EQ(s->at("signIn"), "guest");
     // Both reached the match: a map was loaded and the match clock ran.
     EXPECT_GT(s->at("matchSeconds").get<double>(), 0.0) << s->dump();
   }
@@ -228,6 +238,84 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
   EXPECT_EQ(sa.at("enemyTeamScore"), sb.at("ownTeamScore"));
   fs::remove_all(dataA);
   fs::remove_all(dataB);
+}
+
+// brontel-backend on a port the system picks, with its database in `db` and its clock `clockOffsetDays`
+// ahead.
+class BackendServer : public ServerProcess {
+ public:
+  explicit BackendServer(const fs::path& db, int clockOffsetDays = 0)
+      : ServerProcess({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string(), "--clock-offset-days",
+                       std::to_string(clockOffsetDays)},
+                      "listening on http://127.0.0.1:") {}
+};
+
+// Member accounts through the title overlay against one real backend: a device signs up through the form,
+// another logs in through the member form and keeps its sign-in for the next run, a wrong password fails
+// and an offline run goes on without a sign-in.
+TEST(ClientE2E, MembersSignUpAndLogInThroughTheOverlayAgainstARealBackend) {
+  const fs::path root = FreshFolder("members");
+  BackendServer backend(root / "server.sqlite");
+  ASSERT_GT(backend.port(), 0);
+  const auto run = [&](const char* device, std::vector<std::string> extra) {
+    std::vector<std::string> args{
+        "--fast",   "--quiet",
+        "--frames", "300",
+        "--data",   (root / device).string(),
+        "--set",    "backend.location=http://127.0.0.1:" + std::to_string(backend.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ClientRun r = RunClient(args);
+    EXPECT_EQ(r.summaries.size(), 1u) << (r.lines.empty() ? "" : r.lines.back());
+    return r.summaries.empty() ? std::string() : r.summaries[0].value("signIn", std::string());
+  };
+  EXPECT_EQ(run("a", {"--signup", "rookie:Pass-1234:rookie@mail.test"}), "signup");
+  EXPECT_EQ(run("b", {"--member", "rookie:Pass-1234"}), "member");
+  EXPECT_EQ(run("b", {"--member", "rookie:Pass-1234"}), "kept");
+  EXPECT_EQ(run("c", {"--member", "rookie:wrong"}), "failed");
+  EXPECT_EQ(run("c", {"--signup", "rookie:other:second@mail.test"}), "failed") << "the id is taken";
+  fs::remove_all(root);
+}
+
+// The daily bonus over the runs of one device against a real backend, its clock and the device's moved
+// together: the guest account made on the first run was saved today, so neither that run nor a second one the
+// same day pays; a run a day later pays day 1 of the cycle (30 gold), one more day later day 2 (a gem).
+TEST(ClientE2E, TheDailyBonusIsPaidOnceOnEachNewDayAcrossRuns) {
+  const fs::path root = FreshFolder("daily");
+  const fs::path device = root / "device";
+  const auto run = [&](int days) {
+    BackendServer backend(root / "server.sqlite", days);
+    EXPECT_GT(backend.port(), 0);
+    ClientRun r = RunClient({"--fast", "--quiet", "--frames", "300", "--data", device.string(), "--set",
+                             "backend.location=http://127.0.0.1:" + std::to_string(backend.port()), "--set",
+                             "clock.offsetDays=" + std::to_string(days), "--set", "geoIp.host="});
+    EXPECT_EQ(r.summaries.size(), 1u) << (r.lines.empty() ? "" : r.lines.back());
+    return r.summaries.empty() ? json::object() : r.summaries[0];
+  };
+  const fs::path prefs = device / "prefs.txt";
+
+  const json first = run(0);
+  EXPECT_EQ(first.value("signIn", ""), "guest") << first.dump();
+  EXPECT_FALSE(first.value("bonusPaid", true)) << first.dump();
+  EXPECT_EQ(first.value("purchase", ""), "none");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD").value_or(0), 0);
+
+  const json second = run(0);
+  EXPECT_EQ(second.value("signIn", ""), "kept");
+  EXPECT_FALSE(second.value("bonusPaid", true)) << second.dump();
+
+  const long goldBefore = PrefInt(prefs, "Coin").value_or(0);
+  const json nextDay = run(1);
+  EXPECT_TRUE(nextDay.value("bonusPaid", false)) << nextDay.dump();
+  EXPECT_EQ(nextDay.value("bonusKind", ""), "Coin");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD"), 1);
+  EXPECT_GE(PrefInt(prefs, "Coin").value_or(0), goldBefore + 30);
+
+  const json dayAfter = run(2);
+  EXPECT_TRUE(dayAfter.value("bonusPaid", false)) << dayAfter.dump();
+  EXPECT_EQ(dayAfter.value("bonusKind", ""), "Ruby");
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD"), 2);
+  EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD_STEP").value_or(0), 0);
+  fs::remove_all(root);
 }
 
 TEST(ClientE2E, BadCommandLinesAreRefused) {

@@ -82,3 +82,48 @@ class EconomyTest : public ProfileTest {
 };
 
 }  // namespace brontel::testing
+
+#include "engine/audio/audio_source.h"
+#include "engine/platform/settings.h"
+#include "game/lobby/lobby_manager.h"
+#include "game/lobby/reward_panel.h"
+#include "game/lobby/title_controller.h"
+#include "game/scenes/lobby_daily_objects.h"
+#include "game/scenes/lobby_settings_objects.h"
+#include "game/scenes/lobby_shop_objects.h"
+#include "game/scenes/scene_assets.h"
+
+namespace brontel::testing {
+
+// EconomyTest with a lobby controller and the economy's panels built as the lobby scene builds them. The
+// controller is switched off, so its own lobby-start duties stay out of the tests, which call what they
+// test.
+class LobbyEconomyTest : public EconomyTest {
+ protected:
+  LobbyEconomyTest() {
+    root = engine::GameObject::Create("LobbyRoot");
+    engine::GameObject* lobbyObject = engine::GameObject::Create("LobbyManager", &root->transform());
+    lobbyObject->AddComponent<engine::AudioSource>();
+    lobby = lobbyObject->AddComponent<LobbyManager>();
+    lobby->SetEnabled(false);
+    engine::Settings settings;
+    settings.Set("web.storePagePrefix", "https://store.test/store/apps/details?id=");
+    world->Emplace<engine::Settings>(settings);
+    profile->itemImgs = scene_assets::RewardSprites();
+    daily = BuildLobbyDailyObjects(&root->transform(), *lobby);
+    shop = BuildLobbyShopObjects(&root->transform(), *lobby);
+    settingsObjects = BuildLobbySettingsObjects(&root->transform(), *lobby);
+    world->Step(0.02f);
+  }
+
+  // Runs the lobby's daily-bonus routine to its end.
+  void RunDailyBonus() { RunToEnd(lobby->StartCoroutine(lobby->ShowDailyBonus())); }
+
+  engine::GameObject* root = nullptr;
+  LobbyManager* lobby = nullptr;
+  LobbyDailyObjects daily;
+  LobbyShopObjects shop;
+  LobbySettingsObjects settingsObjects;
+};
+
+}  // namespace brontel::testing

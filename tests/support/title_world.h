@@ -106,6 +106,10 @@ class TitleTest : public ::testing::Test {
     config.systemLanguage = language;
     world = std::make_unique<engine::World>(config);
     scope = std::make_unique<engine::World::Scope>(*world);
+    // One clock for the device and the service, so the lobby's daily check sees the day records were saved.
+    world->device().SetClock([this] {
+      return std::chrono::system_clock::time_point(std::chrono::milliseconds(service->clockMs.load()));
+    });
     engine::Settings settings;
     settings.Set("guest.mailDomain", "guest.test");
     settings.Set("guest.password", kLegacyGuestPassword);
