@@ -141,18 +141,8 @@ std::string Device::LoadOrMakeGuestSecret() {
   if (secret.empty()) return secret;
   std::filesystem::create_directories(dataDir_, ec);
   // Written owner-only before it takes the real name, so the secret is never readable by others.
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  std::string error;
-  std::filesystem::remove(temporary, ec);
-  bool written = atomic_file::WriteSynced(temporary, "", error);
-  if (written) {
-    std::filesystem::permissions(temporary,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    written = !ec && atomic_file::WriteSynced(temporary, secret + "\n", error) &&
-              atomic_file::Replace(temporary, file, error);
-  }
-  if (!written) log_.Warning("The guest secret is not kept: " + (error.empty() ? ec.message() : error));
+  if (const Status written = atomic_file::Write(file, secret + "\n", atomic_file::kPrivate); !written)
+    log_.Warning("The guest secret is not kept: " + written.message());
   return secret;
 }
 

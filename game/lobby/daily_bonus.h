@@ -4,15 +4,13 @@
 
 #include "engine/core/routine.h"
 #include "engine/platform/device.h"
+#include "services/backend/error.h"
 
 namespace engine {
 class Prefs;
 class Random;
 class World;
 }  // namespace engine
-namespace backend {
-struct Error;
-}
 
 namespace brontel {
 

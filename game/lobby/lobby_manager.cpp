@@ -240,12 +240,12 @@ engine::Routine<> LobbyManager::getGeoIP() {
     co_return;
   }
   // Numbers in the reply (the coordinates) are read as their JSON spelling.
-  web::JsonResult<GeoCode> reply = web::JsonReader::Read<GeoCode>(request->text());
+  engine::Result<GeoCode> reply = web::JsonReader::Read<GeoCode>(request->text());
   if (!reply) {
-    engine::Debug::LogWarning("LobbyManager: the geo-IP reply is not a location: " + reply.error);
+    engine::Debug::LogWarning("LobbyManager: the geo-IP reply is not a location: " + reply.error().message);
     co_return;
   }
-  const GeoCode& code = *reply.value;
+  const GeoCode& code = reply.value();
   if (UserData* profileData = Profile()) profileData->CountryCode(code.countryCode);
 }
 

@@ -18,12 +18,10 @@
 #include "engine/ui/menu_animation.h"
 #include "game/lobby/daily_bonus.h"
 #include "game/network/ui_main.h"
+#include "services/backend/error.h"
 
 namespace engine {
 struct Sprite;
-}
-namespace backend {
-struct Error;
 }
 
 namespace brontel {

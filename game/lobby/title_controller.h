@@ -13,9 +13,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "services/backend/error.h"
 
 namespace backend {
-struct Error;
 class User;
 }  // namespace backend
 

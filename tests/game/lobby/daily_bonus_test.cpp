@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DayCheckRows,
                          ::testing::Values(DayRow{"YesterdayLateTodayEarly", 10, 23, 59, 11, 0, 1, 1},
                                            DayRow{"SameDay", 11, 0, 1, 11, 23, 59, 0},
                                            DayRow{"ThreeDaysAway", 8, 12, 0, 11, 12, 0, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DailyBonusTest, ASecondCheckTheSameDayFindsNoNewDay) {
   SetLocalTime(2027, 1, 10, 23, 59);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         BonusRow{"EditedNegativeDay", -7, 0, 1, 0, "Coin", 30, Picture::Gold, "30", 13, "Daily Reward"},
         BonusRow{"EditedHugeDay", 99999, 1, 1, 0, "Coin", 30, Picture::Gold, "30", 13, "Daily Reward"},
         BonusRow{"EditedHugeStep", 3, 2147483647, 1, 0, "Coin", 30, Picture::Gold, "30", 13, "Daily Reward"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DailyLobbyTest, TheMineDayShowsTheMinePicture) {
   prefs().SetInt("DAILY_REWARD", 6);

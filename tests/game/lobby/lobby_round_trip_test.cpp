@@ -31,13 +31,13 @@ TEST_F(LobbyRoundTrip, TheHeaderShowsTheSettledMatchAfterTheReturn) {
     GameManager* game = GameManager::instance.get().get();
     return game != nullptr && game->gameStart && game->localPlayer;
   }));
-  net::NetworkClient& client = net::NetworkClient::Of(*world);
-  ASSERT_TRUE(client.inRoom());
+  net::NetworkClient& network = net::NetworkClient::Of(*world);
+  ASSERT_TRUE(network.inRoom());
   // What the match's hits earned, the own side at the winning score, then the end of the match as the
   // lethal hit reports it.
   Profile()->GameCoin(250);
   Profile()->GameScore(3000);
-  client.currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{12, 4}}});
+  network.currentRoom()->SetCustomProperties({{"score", std::vector<std::int32_t>{12, 4}}});
   Step();
   GameManager::instance.get()->localPlayer->RpcGameOver2(1);
   ASSERT_TRUE(StepUntil([] { return GameOverController::SettledThisScene(); }));
@@ -46,7 +46,7 @@ TEST_F(LobbyRoundTrip, TheHeaderShowsTheSettledMatchAfterTheReturn) {
   ASSERT_EQ(gold, 350);
   ASSERT_EQ(careerScore, 4000);
 
-  client.SetOfflineMode(false);
+  network.SetOfflineMode(false);
   world->scenes().Load(kLobbySceneName);
   ASSERT_TRUE(StepUntil([this] { return Lobby() != nullptr && Lobby()->isActiveAndEnabled(); }));
   Step(2);
