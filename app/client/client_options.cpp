@@ -18,7 +18,11 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* ClientUsage() {
   return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--matches N] [--frames N]\n"
          "               [--fast] [--seed S] [--quiet] [--online | --lan ADDR]\n"
+         "               [--window [--autopilot]] [--screenshot FILE]\n"
          "  Plays matches headless with the autopilot and prints one line of JSON per match.\n"
+         "  --window     opens a window to play in (the autopilot plays with --autopilot)\n"
+         "  --screenshot FILE  writes a PNG of the window after --frames frames (600 unless given) and ends;\n"
+         "               needs no display\n"
          "  --frames N   frame budget of one match (60 per second); a match that runs out reports a timeout\n"
          "  --online     signs in as a guest and plays through the room server of the settings\n"
          "  --lan ADDR   plays through the room server at ADDR, port 5055\n";
@@ -58,11 +62,22 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
         error = "--frames takes a whole number of frames";
         return std::nullopt;
       }
+      options.framesGiven = true;
     } else if (arg == "--matches") {
       if (!value(v) || !ParseNumber(v, options.matches) || options.matches < 1) {
         error = "--matches takes a whole number of at least 1";
         return std::nullopt;
       }
+    } else if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--autopilot") {
+      options.autopilot = true;
+    } else if (arg == "--screenshot") {
+      if (!value(v) || v.empty()) {
+        error = "--screenshot takes the PNG file to write";
+        return std::nullopt;
+      }
+      options.screenshotFile = std::string(v);
     } else if (arg == "--online") {
       options.mode = ClientMode::Online;
     } else if (arg == "--lan") {
@@ -82,6 +97,11 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
       return std::nullopt;
     }
   }
+  if (options.autopilot && !options.window && options.screenshotFile.empty()) {
+    error = "--autopilot goes with --window";
+    return std::nullopt;
+  }
+  if (!options.screenshotFile.empty() && !options.framesGiven) options.frames = ClientOptions::kScreenshotFrames;
   return options;
 }
 

@@ -26,6 +26,14 @@ struct ClientOptions {
   bool quiet = false;
   ClientMode mode = ClientMode::Offline;
   std::string lanAddress;  // --lan ADDR: the room server's address (port 5055)
+  bool framesGiven = false;  // --frames was on the command line
+
+  // The window: a person plays (or, with --autopilot, watches the autopilot play); --screenshot FILE writes
+  // a PNG of the window after the frames and ends, and needs no display.
+  bool window = false;
+  bool autopilot = false;
+  std::filesystem::path screenshotFile;
+  static constexpr int kScreenshotFrames = 600;  // without --frames: ten seconds in, a match under way
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error` (empty error: help was asked for).

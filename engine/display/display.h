@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -60,6 +61,11 @@ class Display {
   // The last drawn frame, read back from the renderer.
   RgbaImage ReadPixels();
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+  // Resizes the window as a person dragging its border would (the size comes back as an event).
+  void SetWindowSize(int w, int h) { SDL_SetWindowSize(window_, std::max(1, w), std::max(1, h)); }
+  void Minimize() { SDL_MinimizeWindow(window_); }
+  void Restore() { SDL_RestoreWindow(window_); }
 
   int width() const { return width_; }
   int height() const { return height_; }

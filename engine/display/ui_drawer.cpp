@@ -73,8 +73,10 @@ void UiDrawer::Draw(const std::vector<Canvas*>& canvases, float width, float hei
     // A canvas inside another is drawn with its parent's tree.
     Transform* parent = canvas->transform().parent();
     if (parent != nullptr && parent->gameObject().GetComponentInParent<Canvas>() != nullptr) continue;
-    DrawWidget(canvas->gameObject(), screen);
-    LayoutChildren(canvas->transform(), screen);
+    // A canvas on a placed widget covers that widget's rectangle, else the whole screen.
+    const ScreenRect r = RectFor(canvas->gameObject(), screen, 0, 0);
+    DrawWidget(canvas->gameObject(), r);
+    LayoutChildren(canvas->transform(), r);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/core/ref.h"
 #include "engine/display/painter.h"
+#include "engine/input/joystick.h"
+#include "engine/ui/input_field.h"
 
 namespace engine {
 class Canvas;
