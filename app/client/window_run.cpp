@@ -34,13 +34,15 @@ bool AudioAllowed(engine::World& world, bool music) {
 
 }  // namespace
 
-std::optional<int> RunInWindow(engine::World& world, const engine::Settings& settings, const ClientOptions& given) {
+std::optional<int> RunInWindow(engine::World& world, const engine::Settings& settings,
+                               const ClientOptions& given) {
   ClientOptions options = given;
   const bool screenshot = !options.screenshotFile.empty();
   const bool display = HasDisplay();
   if (!screenshot && !display) {
-    std::fprintf(stderr, "brontel: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                         "playing headless instead\n");
+    std::fprintf(stderr,
+                 "brontel: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "playing headless instead\n");
     return std::nullopt;
   }
   engine::display::DisplayConfig config;
@@ -57,9 +59,10 @@ std::optional<int> RunInWindow(engine::World& world, const engine::Settings& set
   }
   if (engine::display::AudioOut* audio = window->audio())
     audio->SetGate([&world](bool music) { return AudioAllowed(world, music); });
-  world.scenes().AddSceneLoaded([&world](const engine::Scene&, engine::LoadSceneMode) { ApplyScreenLayout(world); });
-  world.log().Info(std::string("window: ") + std::to_string(window->width()) + "x" + std::to_string(window->height()) +
-                   (config.offscreen ? " (offscreen)" : "") +
+  world.scenes().AddSceneLoaded(
+      [&world](const engine::Scene&, engine::LoadSceneMode) { ApplyScreenLayout(world); });
+  world.log().Info(std::string("window: ") + std::to_string(window->width()) + "x" +
+                   std::to_string(window->height()) + (config.offscreen ? " (offscreen)" : "") +
                    (options.autopilot || screenshot ? ", the autopilot plays" : ", a person plays"));
 
   if (screenshot) {
@@ -104,7 +107,8 @@ std::optional<int> RunInWindow(engine::World& world, const engine::Settings& set
     world.prefs().Save();
     world.log().SetSink({});
     std::printf("{\"screenshot\":\"%s\",\"width\":%d,\"height\":%d,\"frames\":%d}\n",
-                JsonEscape(options.screenshotFile.string()).c_str(), window->width(), window->height(), options.frames);
+                JsonEscape(options.screenshotFile.string()).c_str(), window->width(), window->height(),
+                options.frames);
     return 0;
   }
 

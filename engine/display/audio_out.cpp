@@ -46,7 +46,8 @@ AudioOut::~AudioOut() {
 }
 
 void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
-  static_cast<AudioOut*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<AudioOut*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                    bytes / static_cast<int>(sizeof(float)));
 }
 
 void AudioOut::Mix(float* out, int samples) {
@@ -65,7 +66,9 @@ void AudioOut::Mix(float* out, int samples) {
         if (v.phase > 1.0) v.phase -= 1.0;
       }
       // One-shots fade out over their last tenth of a second so they end without a click.
-      const float fade = v.loop ? 1.0f : std::min(1.0f, static_cast<float>(v.samplesLeft) / (0.1f * static_cast<float>(rate_)));
+      const float fade =
+          v.loop ? 1.0f
+                 : std::min(1.0f, static_cast<float>(v.samplesLeft) / (0.1f * static_cast<float>(rate_)));
       out[i] = std::clamp(out[i] + s * v.volume * fade * 0.2f, -1.0f, 1.0f);
       if (!v.loop) --v.samplesLeft;
     }
@@ -87,7 +90,8 @@ AudioOut::Seen& AudioOut::SeenOf(const AudioSource& source) {
   return seen_[i];
 }
 
-void AudioOut::Start(const AudioSource& source, const char* clip, float volume, float pitch, float seconds, bool loop) {
+void AudioOut::Start(const AudioSource& source, const char* clip, float volume, float pitch, float seconds,
+                     bool loop) {
   const std::uint32_t h = NameHash(clip);
   Voice* slot = nullptr;
   for (Voice& v : voices_) {
@@ -117,11 +121,13 @@ void AudioOut::Update(World& world, const std::vector<AudioSource*>& sources) {
   // Loops end with their source; sources gone from the frame (destroyed, switched off) end theirs too.
   for (Voice& v : voices_) {
     if (!v.active || !v.loop) continue;
-    const bool live = std::find(sources.begin(), sources.end(), v.source) != sources.end() && v.source->isPlaying();
+    const bool live =
+        std::find(sources.begin(), sources.end(), v.source) != sources.end() && v.source->isPlaying();
     if (!live) v.active = false;
   }
   for (Seen& s : seen_) {
-    if (s.source != nullptr && std::find(sources.begin(), sources.end(), s.source) == sources.end()) s = Seen{};
+    if (s.source != nullptr && std::find(sources.begin(), sources.end(), s.source) == sources.end())
+      s = Seen{};
   }
   for (AudioSource* source : sources) {
     Seen& seen = SeenOf(*source);

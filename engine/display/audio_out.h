@@ -51,7 +51,8 @@ class AudioOut {
   };
   static void Callback(void* self, Uint8* stream, int bytes);
   void Mix(float* out, int samples);
-  void Start(const AudioSource& source, const char* clip, float volume, float pitch, float seconds, bool loop);
+  void Start(const AudioSource& source, const char* clip, float volume, float pitch, float seconds,
+             bool loop);
   Seen& SeenOf(const AudioSource& source);
 
   SDL_AudioDeviceID device_ = 0;

@@ -25,23 +25,40 @@ KeyCode KeyOf(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (s - SDL_SCANCODE_F1));
   switch (s) {
-    case SDL_SCANCODE_0: return KeyCode::Alpha0;
-    case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_RETURN: return KeyCode::Return;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-    case SDL_SCANCODE_TAB: return KeyCode::Tab;
-    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-    default: return KeyCode::None;
+    case SDL_SCANCODE_0:
+      return KeyCode::Alpha0;
+    case SDL_SCANCODE_SPACE:
+      return KeyCode::Space;
+    case SDL_SCANCODE_RETURN:
+      return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE:
+      return KeyCode::Escape;
+    case SDL_SCANCODE_TAB:
+      return KeyCode::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return KeyCode::RightControl;
+    case SDL_SCANCODE_LALT:
+      return KeyCode::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return KeyCode::RightAlt;
+    case SDL_SCANCODE_UP:
+      return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return KeyCode::DownArrow;
+    case SDL_SCANCODE_LEFT:
+      return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return KeyCode::RightArrow;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -78,6 +95,9 @@ std::unique_ptr<Display> Display::Open(const DisplayConfig& config, std::string&
     error = "the font file " + font.string() + " is missing; install the Debian package " + kFontPackages;
     return nullptr;
   }
+  // The software renderer's pixels go to the window as they are, never through an OpenGL texture (which on
+  // a machine without a GPU is a second software rasteriser).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
@@ -89,9 +109,10 @@ std::unique_ptr<Display> Display::Open(const DisplayConfig& config, std::string&
   }
   const int w = std::max(1, config.width);
   const int h = std::max(1, config.height);
-  SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        w, h, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer =
+      window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (renderer == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -104,7 +125,8 @@ std::unique_ptr<Display> Display::Open(const DisplayConfig& config, std::string&
   return display;
 }
 
-Display::Display(const DisplayConfig& config, SDL_Window* window, SDL_Renderer* renderer, std::filesystem::path font)
+Display::Display(const DisplayConfig& config, SDL_Window* window, SDL_Renderer* renderer,
+                 std::filesystem::path font)
     : config_(config),
       window_(window),
       renderer_(renderer),
@@ -136,12 +158,14 @@ void Display::Resized(World& world) {
   width_ = std::max(0, w);
   height_ = std::max(0, h);
   // The device never reports an empty screen: cameras and layouts divide by its size.
-  world.device().SetScreenSize(Vector2(static_cast<float>(std::max(1, width_)), static_cast<float>(std::max(1, height_))));
+  world.device().SetScreenSize(
+      Vector2(static_cast<float>(std::max(1, width_)), static_cast<float>(std::max(1, height_))));
 }
 
 bool Display::PumpEvents(World& world) {
   World::Scope scope(world);
-  if (world.device().screenWidth() != std::max(1, width_) || world.device().screenHeight() != std::max(1, height_))
+  if (world.device().screenWidth() != std::max(1, width_) ||
+      world.device().screenHeight() != std::max(1, height_))
     Resized(world);
   bool open = true;
   SDL_Event event;
@@ -163,7 +187,8 @@ void Display::HandleEvent(World& world, const SDL_Event& e) {
                  e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
         minimized_ = false;
         Resized(world);
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_RESIZED) {
         Resized(world);
       }
       break;
@@ -204,7 +229,8 @@ void Display::HandleEvent(World& world, const SDL_Event& e) {
         it = fingers_.end() - 1;
       }
       const int pointer = 1 + static_cast<int>(it - fingers_.begin());
-      const Vector2 p = ToPoint(e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_));
+      const Vector2 p =
+          ToPoint(e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_));
       if (e.type == SDL_FINGERDOWN) {
         PointerDown(world, pointer, p);
       } else if (e.type == SDL_FINGERMOTION) {
@@ -334,12 +360,14 @@ void Display::PointerDown(World& world, int pointer, Vector2 point) {
     stick->PointerDown(point);
   } else if (auto* slider = dynamic_cast<Slider*>(widget)) {
     const float t = target->rect.w > 0.0f ? (point.x - target->rect.x) / target->rect.w : 0.0f;
-    slider->DragTo(slider->minValue() + std::clamp(t, 0.0f, 1.0f) * (slider->maxValue() - slider->minValue()));
+    slider->DragTo(slider->minValue() +
+                   std::clamp(t, 0.0f, 1.0f) * (slider->maxValue() - slider->minValue()));
   } else if (auto* field = dynamic_cast<InputField*>(widget)) {
     ui_.SetFocus(field);
     SDL_StartTextInput();
     const ScreenRect& r = target->rect;
-    SDL_Rect area{static_cast<int>(r.x), height_ - static_cast<int>(r.y + r.h), static_cast<int>(r.w), static_cast<int>(r.h)};
+    SDL_Rect area{static_cast<int>(r.x), height_ - static_cast<int>(r.y + r.h), static_cast<int>(r.w),
+                  static_cast<int>(r.h)};
     SDL_SetTextInputRect(&area);
   }
 }

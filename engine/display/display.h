@@ -88,16 +88,15 @@ class Display {
   };
   static constexpr int kPointers = 11;
 
-  Display(const DisplayConfig& config, SDL_Window* window, SDL_Renderer* renderer, std::filesystem::path font);
+  Display(const DisplayConfig& config, SDL_Window* window, SDL_Renderer* renderer,
+          std::filesystem::path font);
   void HandleEvent(World& world, const SDL_Event& event);
   void HandleKey(World& world, const SDL_KeyboardEvent& key, bool down);
   void UpdateSticks(World& world);
   void PressNamedButton(World& world, const std::string& name);
   void EndEditing(World& world);
   void Resized(World& world);
-  Vector2 ToPoint(float sdlX, float sdlY) const {
-    return {sdlX, static_cast<float>(height_) - sdlY};
-  }
+  Vector2 ToPoint(float sdlX, float sdlY) const { return {sdlX, static_cast<float>(height_) - sdlY}; }
 
   DisplayConfig config_;
   SDL_Window* window_;

@@ -33,7 +33,9 @@ std::vector<std::filesystem::path> DefaultFontFiles() {
 
 Painter::Painter(SDL_Renderer* renderer, std::filesystem::path fontFile)
     : renderer_(renderer), fontFile_(std::move(fontFile)) {
-  circle_.reserve(3 * 64);
+  spans_.reserve(4096);
+  // Room for the usual label in every slot, so replacing a cached text takes no heap memory.
+  for (CachedText& t : texts_) t.text.reserve(64);
 }
 
 Painter::~Painter() {
@@ -48,7 +50,8 @@ Painter::~Painter() {
 bool Painter::CheckFont(std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(fontFile_, ec)) {
-    error = "the font file " + fontFile_.string() + " is missing; install the Debian package " + kFontPackages;
+    error =
+        "the font file " + fontFile_.string() + " is missing; install the Debian package " + kFontPackages;
     return false;
   }
   if (Font(16) == nullptr) {
@@ -101,25 +104,44 @@ void Painter::OutlineRect(const ScreenRect& rect, const Color& color) {
 
 void Painter::FillCircle(Vector2 center, float radius, const Color& color) {
   if (radius <= 0.0f || color.a <= 0.0f) return;
-  constexpr int kSegments = 48;
+  // One span per row: the software renderer blends rectangles in place, triangles through scratch surfaces.
   const SDL_Color c = ToSdlColor(color);
-  const float cx = center.x;
+  SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const float cy = static_cast<float>(screenHeight_) - center.y;
-  circle_.clear();
-  for (int i = 0; i < kSegments; ++i) {
-    const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
-    const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
-    circle_.push_back(SDL_Vertex{{cx, cy}, c, {0, 0}});
-    circle_.push_back(SDL_Vertex{{cx + radius * std::cos(a0), cy + radius * std::sin(a0)}, c, {0, 0}});
-    circle_.push_back(SDL_Vertex{{cx + radius * std::cos(a1), cy + radius * std::sin(a1)}, c, {0, 0}});
+  const int top = static_cast<int>(std::floor(cy - radius));
+  const int bottom = static_cast<int>(std::ceil(cy + radius));
+  spans_.clear();
+  for (int y = top; y < bottom; ++y) {
+    const float dy = (static_cast<float>(y) + 0.5f) - cy;
+    const float half = radius * radius - dy * dy;
+    if (half <= 0.0f) continue;
+    const float dx = std::sqrt(half);
+    const int x0 = static_cast<int>(std::lround(center.x - dx));
+    const int x1 = static_cast<int>(std::lround(center.x + dx));
+    if (x1 > x0 && spans_.size() < spans_.capacity()) spans_.push_back(SDL_Rect{x0, y, x1 - x0, 1});
   }
-  Triangles(circle_);
+  SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
 }
 
-void Painter::Triangles(const std::vector<SDL_Vertex>& vertices) {
-  if (vertices.empty()) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+void Painter::FillRects(const std::vector<SDL_Rect>& rects, const Color& color) {
+  if (rects.empty() || color.a <= 0.0f) return;
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void Painter::FillSdlRect(const SDL_Rect& rect, const SDL_Color& c) {
+  SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+void Painter::Triangles(const SDL_Vertex* vertices, int count, bool blend) {
+  if (count <= 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(renderer_, nullptr, vertices, count, nullptr, 0);
 }
 
 Painter::CachedText* Painter::Text(std::string_view text, int size) {
@@ -167,8 +189,12 @@ void Painter::DrawText(std::string_view text, int size, const Color& color, cons
   if (t == nullptr) return;
   const float w = static_cast<float>(t->w);
   const float h = static_cast<float>(t->h);
-  const float x = align.horizontal < 0 ? rect.x : align.horizontal == 0 ? rect.x + (rect.w - w) / 2 : rect.x + rect.w - w;
-  const float y = align.vertical > 0 ? rect.y + rect.h - h : align.vertical == 0 ? rect.y + (rect.h - h) / 2 : rect.y;
+  const float x = align.horizontal < 0    ? rect.x
+                  : align.horizontal == 0 ? rect.x + (rect.w - w) / 2
+                                          : rect.x + rect.w - w;
+  const float y = align.vertical > 0    ? rect.y + rect.h - h
+                  : align.vertical == 0 ? rect.y + (rect.h - h) / 2
+                                        : rect.y;
   const SDL_Color c = ToSdlColor(color);
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
@@ -198,7 +224,8 @@ void Painter::Placeholder(std::string_view name, const Color& tint, const Screen
     previous = c;
   }
   const int size = static_cast<int>(std::min(rect.h * 0.5f, rect.w * 0.4f));
-  if (n > 0 && size >= 8) DrawText(std::string_view(initials, n), size, Color(1, 1, 1, tint.a * 0.9f), rect, {0, 0});
+  if (n > 0 && size >= 8)
+    DrawText(std::string_view(initials, n), size, Color(1, 1, 1, tint.a * 0.9f), rect, {0, 0});
 }
 
 }  // namespace engine::display

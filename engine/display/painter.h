@@ -54,6 +54,9 @@ class Painter {
   void FillRect(const ScreenRect& rect, const Color& color);
   void OutlineRect(const ScreenRect& rect, const Color& color);
   void FillCircle(Vector2 center, float radius, const Color& color);
+  void FillRects(const std::vector<SDL_Rect>& rects, const Color& color);
+  // A rectangle in SDL's own coordinates (top-left origin).
+  void FillSdlRect(const SDL_Rect& rect, const SDL_Color& color);
   // Pixel size of `text` at `size`, without drawing it.
   Vector2 MeasureText(std::string_view text, int size);
   void DrawText(std::string_view text, int size, const Color& color, const ScreenRect& rect, TextAlign align);
@@ -61,8 +64,9 @@ class Painter {
   void Placeholder(std::string_view name, const Color& tint, const ScreenRect& rect);
   static Color NameColor(std::string_view name);
 
-  // Triangles in SDL's own coordinates (top-left origin), drawn in one call.
-  void Triangles(const std::vector<SDL_Vertex>& vertices);
+  // Triangles in SDL's own coordinates (top-left origin), drawn in one call; blended only when asked, as
+  // the software renderer blends a triangle through a scratch surface of its size.
+  void Triangles(const SDL_Vertex* vertices, int count, bool blend);
   void NextFrame() { ++frame_; }
 
  private:
@@ -90,7 +94,7 @@ class Painter {
   std::uint64_t frame_ = 1;
   std::array<TTF_Font*, kMaxFontSize + 1> fonts_{};
   std::array<CachedText, kSets * kWays> texts_;
-  std::vector<SDL_Vertex> circle_;
+  std::vector<SDL_Rect> spans_;
 };
 
 }  // namespace engine::display

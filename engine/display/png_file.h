@@ -13,7 +13,9 @@ struct RgbaImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 4
 
-  const std::uint8_t* At(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
 };
 
 // PNG files through libpng; false with `error` set when the file cannot be written or read.

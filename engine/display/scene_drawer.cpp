@@ -130,6 +130,19 @@ bool Visible(const GameObject& go, int mask) {
 
 }  // namespace
 
+FrameContents::FrameContents() {
+  // Room for a busy match from the start, so a frame with a few more shells than any before takes no heap.
+  meshes.reserve(4096);
+  cameras.reserve(16);
+  lines.reserve(256);
+  particles.reserve(1024);
+  texts.reserve(512);
+  sprites.reserve(512);
+  worldSliders.reserve(512);
+  canvases.reserve(64);
+  audioSources.reserve(1024);
+}
+
 void FrameContents::Collect(World& world) {
   cameras.clear();
   meshes.clear();
@@ -198,11 +211,19 @@ SceneDrawer::SceneDrawer(Painter& painter) : painter_(painter) {
   tris_.reserve(16384);
   vertices_.reserve(3 * 16384);
   order_.reserve(16);
+  spots_.reserve(2048);
 }
 
 void SceneDrawer::Draw(const FrameContents& contents, float width, float height) {
-  order_.assign(contents.cameras.begin(), contents.cameras.end());
-  std::stable_sort(order_.begin(), order_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  width_ = width;
+  height_ = height;
+  // Insertion sort: stable, and std::stable_sort would take a scratch buffer from the heap every frame.
+  order_.clear();
+  for (Camera* camera : contents.cameras) {
+    auto at = order_.end();
+    while (at != order_.begin() && (*(at - 1))->depth > camera->depth) --at;
+    order_.insert(at, camera);
+  }
   if (order_.empty()) painter_.Clear(Color::black());
   for (const Camera* camera : order_) DrawCamera(contents, *camera, width, height);
 }
@@ -211,6 +232,7 @@ void SceneDrawer::DrawCamera(const FrameContents& contents, const Camera& camera
   painter_.Clear(camera.backgroundColor);
   const View view = View::Of(camera, width, height);
   tris_.clear();
+  spots_.clear();
   for (MeshRenderer* mesh : contents.meshes) {
     if (Visible(mesh->gameObject(), camera.cullingMask)) AddMesh(view, *mesh);
   }
@@ -223,7 +245,16 @@ void SceneDrawer::DrawCamera(const FrameContents& contents, const Camera& camera
   std::sort(tris_.begin(), tris_.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
   vertices_.clear();
   for (const Tri& t : tris_) vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
-  painter_.Triangles(vertices_);
+  // Runs of opaque triangles are written straight; translucent ones blend.
+  std::size_t start = 0;
+  while (start < tris_.size()) {
+    const bool blend = tris_[start].v[0].color.a < 255;
+    std::size_t end = start + 1;
+    while (end < tris_.size() && (tris_[end].v[0].color.a < 255) == blend) ++end;
+    painter_.Triangles(vertices_.data() + 3 * start, static_cast<int>(3 * (end - start)), blend);
+    start = end;
+  }
+  for (const Spot& spot : spots_) painter_.FillSdlRect(spot.rect, spot.color);
   DrawOverlays(contents, view, camera.cullingMask);
 }
 
@@ -252,14 +283,33 @@ void SceneDrawer::AddTriangle(const View& view, const Vector3 (&c)[3], const SDL
   depth /= static_cast<float>(n);
   if (depth > view.farClip) return;
   auto vertex = [&](const Vector3& q) { return SDL_Vertex{{q.x, q.y}, color, {0.0f, 0.0f}}; };
-  tris_.push_back(Tri{depth, {vertex(p[0]), vertex(p[1]), vertex(p[2])}});
-  if (n == 4) tris_.push_back(Tri{depth, {vertex(p[0]), vertex(p[2]), vertex(p[3])}});
+  PushTri(depth, vertex(p[0]), vertex(p[1]), vertex(p[2]));
+  if (n == 4) PushTri(depth, vertex(p[0]), vertex(p[2]), vertex(p[3]));
 }
 
-void SceneDrawer::AddQuad(float depth, float cx, float cy, float half, const SDL_Color& color) {
-  auto v = [&](float x, float y) { return SDL_Vertex{{x, y}, color, {0.0f, 0.0f}}; };
-  tris_.push_back(Tri{depth, {v(cx - half, cy - half), v(cx + half, cy - half), v(cx + half, cy + half)}});
-  tris_.push_back(Tri{depth, {v(cx - half, cy - half), v(cx + half, cy + half), v(cx - half, cy + half)}});
+void SceneDrawer::PushTri(float depth, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+  // The software renderer tests every pixel of a triangle's bounding box: large triangles (the floor) are
+  // cut into four until their boxes are small, so the tests stay near the pixels actually filled.
+  const float minX = std::min({a.position.x, b.position.x, c.position.x});
+  const float maxX = std::max({a.position.x, b.position.x, c.position.x});
+  const float minY = std::min({a.position.y, b.position.y, c.position.y});
+  const float maxY = std::max({a.position.y, b.position.y, c.position.y});
+  if (maxX < 0.0f || minX >= width_ || maxY < 0.0f || minY >= height_) return;
+  if ((maxX - minX) * (maxY - minY) > 40000.0f && tris_.size() + 4 < tris_.capacity()) {
+    auto mid = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+      return SDL_Vertex{
+          {(p.position.x + q.position.x) * 0.5f, (p.position.y + q.position.y) * 0.5f}, p.color, {0, 0}};
+    };
+    const SDL_Vertex ab = mid(a, b);
+    const SDL_Vertex bc = mid(b, c);
+    const SDL_Vertex ca = mid(c, a);
+    PushTri(depth, a, ab, ca);
+    PushTri(depth, ab, b, bc);
+    PushTri(depth, ca, bc, c);
+    PushTri(depth, ab, bc, ca);
+    return;
+  }
+  if (tris_.size() < tris_.capacity()) tris_.push_back(Tri{depth, {a, b, c}});
 }
 
 void SceneDrawer::AddMesh(const View& view, MeshRenderer& renderer) {
@@ -371,8 +421,8 @@ void SceneDrawer::AddLine(const View& view, LineRenderer& line) {
     const SDL_Color sc = Shaded(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a), 1.0f);
     auto v = [&](float x, float y) { return SDL_Vertex{{x, y}, sc, {0.0f, 0.0f}}; };
     const float depth = std::min(ca.z, cb.z);
-    tris_.push_back(Tri{depth, {v(pa.x + nx, pa.y + ny), v(pb.x + nx, pb.y + ny), v(pb.x - nx, pb.y - ny)}});
-    tris_.push_back(Tri{depth, {v(pa.x + nx, pa.y + ny), v(pb.x - nx, pb.y - ny), v(pa.x - nx, pa.y - ny)}});
+    PushTri(depth, v(pa.x + nx, pa.y + ny), v(pb.x + nx, pb.y + ny), v(pb.x - nx, pb.y - ny));
+    PushTri(depth, v(pa.x + nx, pa.y + ny), v(pb.x - nx, pb.y - ny), v(pa.x - nx, pa.y - ny));
   }
 }
 
@@ -397,7 +447,11 @@ void SceneDrawer::AddParticles(const View& view, ParticleSystem& ps) {
     const float half = std::clamp(0.25f * ps.main.startSize * view.PixelsPerUnit(p.z), 1.0f, 24.0f);
     Color c = ps.main.startColor;
     c.a *= 1.0f - age / life;
-    AddQuad(p.z, s.x, s.y, half, Shaded(c, 1.0f));
+    if (spots_.size() < spots_.capacity()) {
+      const int side = static_cast<int>(2.0f * half + 0.5f);
+      spots_.push_back(Spot{SDL_Rect{static_cast<int>(s.x - half), static_cast<int>(s.y - half), side, side},
+                            Shaded(c, 1.0f)});
+    }
   }
 }
 
@@ -434,7 +488,8 @@ void SceneDrawer::DrawOverlays(const FrameContents& contents, const View& view, 
   for (TextMesh* text : contents.texts) {
     if (text->text.empty() || !Visible(text->gameObject(), mask) || !place(text->gameObject(), at, depth))
       continue;
-    const int size = std::clamp(static_cast<int>((text->fontSize > 0 ? text->fontSize : 18) * text->characterSize), 8, 64);
+    const int size =
+        std::clamp(static_cast<int>((text->fontSize > 0 ? text->fontSize : 18) * text->characterSize), 8, 64);
     painter_.DrawText(text->text, size, text->color, ScreenRect{at.x - 200.0f, at.y - 40.0f, 400.0f, 80.0f},
                       TextAlign{0, 0});
   }

@@ -36,6 +36,7 @@ struct FrameContents {
   std::vector<Canvas*> canvases;
   std::vector<AudioSource*> audioSources;
 
+  FrameContents();
   void Collect(World& world);
 };
 
@@ -75,13 +76,20 @@ class SceneDrawer {
   void AddLine(const View& view, LineRenderer& line);
   void AddParticles(const View& view, ParticleSystem& particles);
   void AddTriangle(const View& view, const Vector3 (&cameraPoints)[3], const SDL_Color& color);
-  void AddQuad(float depth, float cx, float cy, float half, const SDL_Color& color);
+  void PushTri(float depth, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   void DrawOverlays(const FrameContents& contents, const View& view, int mask);
 
   Painter& painter_;
   std::vector<Tri> tris_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<Camera*> order_;
+  struct Spot {
+    SDL_Rect rect;
+    SDL_Color color;
+  };
+  std::vector<Spot> spots_;  // particles, drawn over the solids
+  float width_ = 0.0f;
+  float height_ = 0.0f;
 };
 
 }  // namespace engine::display

@@ -65,9 +65,13 @@ void UiDrawer::Draw(const std::vector<Canvas*>& canvases, float width, float hei
   targets_.clear();
   placed_.clear();
   scale_ = std::max(0.01f, std::min(width / kReferenceWidth, height / kReferenceHeight));
-  order_.assign(canvases.begin(), canvases.end());
-  std::stable_sort(order_.begin(), order_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable without the heap buffer std::stable_sort takes.
+  order_.clear();
+  for (Canvas* canvas : canvases) {
+    auto at = order_.end();
+    while (at != order_.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder) --at;
+    order_.insert(at, canvas);
+  }
   const ScreenRect screen{0.0f, 0.0f, width, height};
   for (Canvas* canvas : order_) {
     // A canvas inside another is drawn with its parent's tree.
@@ -143,18 +147,23 @@ void UiDrawer::DrawWidget(GameObject& go, const ScreenRect& rect) {
     }
     if (image->sprite != nullptr) {
       painter_.Placeholder(image->sprite->name, image->color, r);
+    } else if (image->color == Color::white()) {
+      // A picture nobody gave a sprite or a colour stands for a missing asset: it shows its object's name.
+      painter_.Placeholder(go.name, image->color, r);
     } else {
       painter_.FillRect(r, image->color);
     }
   }
   auto note = [&](Component& widget, const ScreenRect& r, bool joystick) {
-    if (targets_.size() < targets_.capacity()) targets_.push_back(Target{r, Ref<Component>(&widget), joystick});
+    if (targets_.size() < targets_.capacity())
+      targets_.push_back(Target{r, Ref<Component>(&widget), joystick});
   };
   if (auto* slider = go.GetComponent<Slider>(); slider != nullptr && slider->enabled()) {
     painter_.FillRect(rect, Color(0.1f, 0.1f, 0.12f, 0.8f));
     ScreenRect fill = rect;
     fill.w *= slider->normalizedValue();
-    painter_.FillRect(fill, image != nullptr ? Mul(image->color, Color(0.3f, 0.9f, 0.35f)) : Color(0.3f, 0.9f, 0.35f));
+    painter_.FillRect(
+        fill, image != nullptr ? Mul(image->color, Color(0.3f, 0.9f, 0.35f)) : Color(0.3f, 0.9f, 0.35f));
     if (slider->IsInteractable()) note(*slider, rect, false);
   }
   if (auto* toggle = go.GetComponent<Toggle>(); toggle != nullptr && toggle->enabled()) {
@@ -172,7 +181,8 @@ void UiDrawer::DrawWidget(GameObject& go, const ScreenRect& rect) {
     painter_.FillRect(rect, Color(0.97f, 0.97f, 0.97f, 0.95f));
     painter_.OutlineRect(rect, focused ? Color(0.2f, 0.5f, 1.0f) : Color(0.4f, 0.4f, 0.4f));
     scratch_.clear();
-    if (field->contentType == InputField::ContentType::Password || field->contentType == InputField::ContentType::Pin) {
+    if (field->contentType == InputField::ContentType::Password ||
+        field->contentType == InputField::ContentType::Pin) {
       for (char c : field->text()) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) scratch_.push_back('*');
       }
@@ -184,15 +194,16 @@ void UiDrawer::DrawWidget(GameObject& go, const ScreenRect& rect) {
       scratch_.push_back('|');
     }
     const ScreenRect inner{rect.x + 6.0f, rect.y, rect.w - 12.0f, rect.h};
-    painter_.DrawText(scratch_, FontPixels(static_cast<int>(rect.h / scale_ * 0.5f)), Color(0.1f, 0.1f, 0.1f), inner,
-                      TextAlign{-1, 0});
+    painter_.DrawText(scratch_, FontPixels(static_cast<int>(rect.h / scale_ * 0.5f)), Color(0.1f, 0.1f, 0.1f),
+                      inner, TextAlign{-1, 0});
     if (field->IsInteractable()) note(*field, rect, false);
   }
   if (auto* dropdown = go.GetComponent<Dropdown>(); dropdown != nullptr && dropdown->enabled()) {
     painter_.FillRect(rect, Color(0.9f, 0.9f, 0.9f, 0.95f));
     const auto& options = dropdown->options();
     if (!options.empty()) {
-      const auto index = static_cast<std::size_t>(std::clamp(dropdown->value(), 0, static_cast<int>(options.size()) - 1));
+      const auto index =
+          static_cast<std::size_t>(std::clamp(dropdown->value(), 0, static_cast<int>(options.size()) - 1));
       painter_.DrawText(options[index].text, FontPixels(static_cast<int>(rect.h / scale_ * 0.5f)),
                         Color(0.1f, 0.1f, 0.1f), ScreenRect{rect.x + 6.0f, rect.y, rect.w - 12.0f, rect.h},
                         TextAlign{-1, 0});

@@ -96,23 +96,34 @@ const std::vector<Place>& Table() {
         Fill("LeftInfoPanel", "MultiPlayIntroPanel", {0.05f, 0.55f}, {0.35f, 0.9f}),
         Fill("RightInfoPanel", "MultiPlayIntroPanel", {0.65f, 0.55f}, {0.95f, 0.9f}),
     };
-    const char* weapons[7] = {"WeaponNormal", "WeaponLandMine", "WeaponGrenade", "WeaponThrough",
+    const char* weapons[7] = {"WeaponNormal", "WeaponLandMine",      "WeaponGrenade", "WeaponThrough",
                               "WeaponGuided", "WeaponTrippleGuided", "WeaponNuclear"};
     static const std::string numbers[6] = {"WeaponNum0", "WeaponNum1", "WeaponNum2",
                                            "WeaponNum3", "WeaponNum4", "WeaponNum5"};
     static const std::string items[4] = {"Item0", "Item1", "Item2", "Item3"};
     for (int i = 0; i < 7; ++i) {
-      t.push_back(Place{weapons[i], "WeaponPanel", kCentre, kCentre, kCentre, {static_cast<float>(i - 3) * 86, 0},
+      t.push_back(Place{weapons[i],
+                        "WeaponPanel",
+                        kCentre,
+                        kCentre,
+                        kCentre,
+                        {static_cast<float>(i - 3) * 86, 0},
                         {78, 78}});
     }
     for (int i = 0; i < 6; ++i) {
       // The stock of each special weapon over its button.
-      t.push_back(Place{numbers[i], "WeaponPanel", kTop, kTop, kCentre,
-                        {static_cast<float>(i - 2) * 86, 16}, {70, 26}, 22});
+      t.push_back(Place{numbers[i],
+                        "WeaponPanel",
+                        kTop,
+                        kTop,
+                        kCentre,
+                        {static_cast<float>(i - 2) * 86, 16},
+                        {70, 26},
+                        22});
     }
     for (int i = 0; i < 4; ++i) {
-      t.push_back(Place{items[i], "ItemPanel", kTop, kTop, kCentre, {0, -43 - static_cast<float>(i) * 86},
-                        {78, 78}});
+      t.push_back(
+          Place{items[i], "ItemPanel", kTop, kTop, kCentre, {0, -43 - static_cast<float>(i) * 86}, {78, 78}});
     }
     for (const char* window : {"WinWindow", "LoseWindow"}) {
       t.push_back(At("Score", window, kTop, {0, -70}, {600, 60}, 40));
@@ -145,7 +156,8 @@ void Apply(engine::GameObject& go, const Place& p) {
   layout->pivot = p.pivot;
   layout->anchoredPosition = p.position;
   layout->sizeDelta = p.size;
-  if (auto* text = go.GetComponent<engine::Text>(); text != nullptr && p.fontSize > 0 && text->fontSize == 14) {
+  if (auto* text = go.GetComponent<engine::Text>();
+      text != nullptr && p.fontSize > 0 && text->fontSize == 14) {
     text->fontSize = p.fontSize;
     text->alignment = p.align;
   }
@@ -190,7 +202,8 @@ void FurnishLobby(engine::World& world, engine::GameObject& root) {
       {ui->startMultiBt.get(), "Multiplayer · 멀티", &UIMain::Play_Multi, {0.2f, 0.65f, 0.95f, 1}}};
   for (const StartButton& b : buttons) {
     if (b.object == nullptr || b.object->GetComponent<engine::Button>() != nullptr) continue;
-    if (b.object->GetComponent<engine::Image>() == nullptr) b.object->AddComponent<engine::Image>()->color = b.color;
+    if (b.object->GetComponent<engine::Image>() == nullptr)
+      b.object->AddComponent<engine::Image>()->color = b.color;
     b.object->AddComponent<engine::Button>()->onClick.AddListener(ui, b.press);
     Label("Caption", b.object->transform(), b.caption);
   }
@@ -210,11 +223,11 @@ void ApplyScreenLayout(engine::World& world) {
 
 std::vector<std::pair<engine::KeyCode, std::string>> ScreenKeyButtons() {
   using engine::KeyCode;
-  return {{KeyCode::Alpha1, "WeaponNormal"},   {KeyCode::Alpha2, "WeaponLandMine"},
-          {KeyCode::Alpha3, "WeaponGrenade"},  {KeyCode::Alpha4, "WeaponThrough"},
-          {KeyCode::Alpha5, "WeaponGuided"},   {KeyCode::Alpha6, "WeaponTrippleGuided"},
-          {KeyCode::Alpha7, "WeaponNuclear"},  {KeyCode::Alpha8, "Item0"},
-          {KeyCode::Alpha9, "Item1"},          {KeyCode::Alpha0, "Item2"},
+  return {{KeyCode::Alpha1, "WeaponNormal"},  {KeyCode::Alpha2, "WeaponLandMine"},
+          {KeyCode::Alpha3, "WeaponGrenade"}, {KeyCode::Alpha4, "WeaponThrough"},
+          {KeyCode::Alpha5, "WeaponGuided"},  {KeyCode::Alpha6, "WeaponTrippleGuided"},
+          {KeyCode::Alpha7, "WeaponNuclear"}, {KeyCode::Alpha8, "Item0"},
+          {KeyCode::Alpha9, "Item1"},         {KeyCode::Alpha0, "Item2"},
           {KeyCode::Escape, "LeaveButton"}};
 }
 

@@ -34,7 +34,8 @@ inline Color PixelAt(const display::RgbaImage& image, float x, float y) {
 }
 
 inline bool Near(const Color& a, const Color& b, float tolerance = 0.03f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 }  // namespace engine::testing

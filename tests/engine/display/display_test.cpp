@@ -50,7 +50,8 @@ class DisplayTest : public ::testing::Test {
   int Inked(const RgbaImage& image, const ScreenRect& r) {
     int n = 0;
     for (float y = r.y; y < r.y + r.h; y += 1.0f)
-      for (float x = r.x; x < r.x + r.w; x += 1.0f) n += Near(PixelAt(image, x, y), kBackground, 0.05f) ? 0 : 1;
+      for (float x = r.x; x < r.x + r.w; x += 1.0f)
+        n += Near(PixelAt(image, x, y), kBackground, 0.05f) ? 0 : 1;
     return n;
   }
 

@@ -37,14 +37,16 @@ class ClientWindow : public ::testing::Test {
  protected:
   explicit ClientWindow(int frames = 420) {
     std::string error;
-    settings = engine::Settings::FromJsonText(R"({"backend":{"passwordOpsLimit":1,"passwordMemLimitMiB":8}})", &error);
+    settings = engine::Settings::FromJsonText(R"({"backend":{"passwordOpsLimit":1,"passwordMemLimitMiB":8}})",
+                                              &error);
     engine::WorldConfig config;
     config.name = "window";
     config.seed = 7;
     config.dataDir = dir.path();
     world = std::make_unique<engine::World>(config);
     scope = std::make_unique<engine::World::Scope>(*world);
-    world->scenes().AddSceneLoaded([this](const engine::Scene&, engine::LoadSceneMode) { ApplyScreenLayout(*world); });
+    world->scenes().AddSceneLoaded(
+        [this](const engine::Scene&, engine::LoadSceneMode) { ApplyScreenLayout(*world); });
     options.fast = true;
     options.frames = frames;
     job = std::make_unique<app::ClientJob>(*world, *settings, options);
@@ -85,7 +87,8 @@ TEST_F(ClientWindow, MatchFrameShowsTheTankInItsTeamColourOnTheFloor) {
   job->PlayMatch(1);
   Player& tank = LocalTank();
   GameManager& game = *GameManager::instance.get();
-  const engine::Color team = game.teamMaterials[static_cast<std::size_t>(PlayerExtensions::GetTeam(tank.GetView()))]->color;
+  const engine::Color team =
+      game.teamMaterials[static_cast<std::size_t>(PlayerExtensions::GetTeam(tank.GetView()))]->color;
   const engine::display::RgbaImage image = Frame();
 
   // The hull's top, between the turret and the camera, in three directions round that line.
@@ -102,7 +105,8 @@ TEST_F(ClientWindow, MatchFrameShowsTheTankInItsTeamColourOnTheFloor) {
   EXPECT_GE(teamColoured, 2) << "team " << team;
 
   // Floor points in the far (upper) part of the view that nothing stands on show the floor's grey.
-  const engine::Color floor = engine::GameObject::Find("Arena/Floor")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color;
+  const engine::Color floor =
+      engine::GameObject::Find("Arena/Floor")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color;
   const Vector3 back = -engine::Camera::main()->transform().forward();
   int checked = 0;
   int grey = 0;
