@@ -306,28 +306,27 @@ void Display::UpdateSticks(World& world) {
     return static_cast<float>((keys[plus1] || keys[plus2]) ? 1 : 0) -
            static_cast<float>((keys[minus1] || keys[minus2]) ? 1 : 0);
   };
-  const Vector2 move(axis(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT, SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
-                     axis(SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
-  if (move.sqrMagnitude() > 0.0f) {
-    input.SetStick(config_.moveChannel, move.normalized());
-    moveByKeys_ = true;
-  } else if (moveByKeys_) {
-    input.SetStick(config_.moveChannel, Vector2::zero());
-    moveByKeys_ = false;
-  }
+  // A stick the keys moved is let go once they are.
+  auto drive = [&input](const std::string& channel, Vector2 direction, bool& byKeys) {
+    if (direction.sqrMagnitude() > 0.0f) {
+      input.SetStick(channel, direction.normalized());
+      byKeys = true;
+    } else if (byKeys) {
+      input.SetStick(channel, Vector2::zero());
+      byKeys = false;
+    }
+  };
+  drive(config_.moveChannel,
+        Vector2(axis(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT, SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
+                axis(SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_SCANCODE_S, SDL_SCANCODE_DOWN)),
+        moveByKeys_);
   Vector2 fire(axis(SDL_SCANCODE_L, SDL_SCANCODE_L, SDL_SCANCODE_J, SDL_SCANCODE_J),
                axis(SDL_SCANCODE_I, SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_K));
   if (rightHeld_) {
     // The camera keeps the player's tank near the middle: the mouse aims from there.
     fire = mouse_ - Vector2(static_cast<float>(width_) * 0.5f, static_cast<float>(height_) * 0.5f);
   }
-  if (fire.sqrMagnitude() > 0.0f) {
-    input.SetStick(config_.fireChannel, fire.normalized());
-    fireByKeys_ = true;
-  } else if (fireByKeys_) {
-    input.SetStick(config_.fireChannel, Vector2::zero());
-    fireByKeys_ = false;
-  }
+  drive(config_.fireChannel, fire, fireByKeys_);
 }
 
 void Display::EndEditing(World& world) {

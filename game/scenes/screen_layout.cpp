@@ -101,30 +101,13 @@ const std::vector<Place>& Table() {
     static const std::string numbers[6] = {"WeaponNum0", "WeaponNum1", "WeaponNum2",
                                            "WeaponNum3", "WeaponNum4", "WeaponNum5"};
     static const std::string items[4] = {"Item0", "Item1", "Item2", "Item3"};
-    for (int i = 0; i < 7; ++i) {
-      t.push_back(Place{weapons[i],
-                        "WeaponPanel",
-                        kCentre,
-                        kCentre,
-                        kCentre,
-                        {static_cast<float>(i - 3) * 86, 0},
-                        {78, 78}});
-    }
-    for (int i = 0; i < 6; ++i) {
-      // The stock of each special weapon over its button.
-      t.push_back(Place{numbers[i],
-                        "WeaponPanel",
-                        kTop,
-                        kTop,
-                        kCentre,
-                        {static_cast<float>(i - 2) * 86, 16},
-                        {70, 26},
-                        22});
-    }
-    for (int i = 0; i < 4; ++i) {
-      t.push_back(
-          Place{items[i], "ItemPanel", kTop, kTop, kCentre, {0, -43 - static_cast<float>(i) * 86}, {78, 78}});
-    }
+    for (int i = 0; i < 7; ++i)
+      t.push_back(At(weapons[i], "WeaponPanel", kCentre, {static_cast<float>(i - 3) * 86, 0}, {78, 78}));
+    // The stock of each special weapon over its button.
+    for (int i = 0; i < 6; ++i)
+      t.push_back(At(numbers[i], "WeaponPanel", kTop, {static_cast<float>(i - 2) * 86, 16}, {70, 26}, 22));
+    for (int i = 0; i < 4; ++i)
+      t.push_back(At(items[i], "ItemPanel", kTop, {0, -43 - static_cast<float>(i) * 86}, {78, 78}));
     for (const char* window : {"WinWindow", "LoseWindow"}) {
       t.push_back(At("Score", window, kTop, {0, -70}, {600, 60}, 40));
       t.push_back(At("XP", window, kTop, {0, -140}, {600, 50}, 32));
