@@ -1,6 +1,8 @@
 // Drawing a busy match frame at 1280x720 with the software renderer: eight tanks, their shells and effects,
 // the HUD. Milliseconds per drawn frame and heap allocations per drawn frame once warmed up (the texts of the
-// HUD rendered once, the lists grown). The match runs on between frames; only the drawing is measured.
+// HUD rendered once, the lists grown). The match runs on between frames; only the drawing is measured. The
+// count is process-wide: the embedded backend's worker thread, busy between frames, can land in a window now
+// and then (about once in 600 frames), never the drawing itself.
 
 #include <benchmark/benchmark.h>
 
