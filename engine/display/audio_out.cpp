@@ -76,17 +76,25 @@ void AudioOut::Mix(float* out, int samples) {
   }
 }
 
-AudioOut::Seen& AudioOut::SeenOf(const AudioSource& source) {
+AudioOut::Seen& AudioOut::SeenOf(const AudioSource& source, double now) {
+  // A source seen for the first time counts as heard up to its plays of the last moment, so a sound started
+  // in the frame its source was made is heard, and a window opened late does not replay old ones.
+  auto first = [&]() {
+    int recent = 0;
+    for (const AudioSource::PlayRecord& r : source.history()) recent += r.time >= now - 0.1 ? 1 : 0;
+    return Seen{&source, source.playCount() - recent};
+  };
   const std::size_t n = seen_.size();
   std::size_t i = (reinterpret_cast<std::uintptr_t>(&source) >> 4) % n;
   for (std::size_t probe = 0; probe < 8; ++probe, i = (i + 1) % n) {
-    if (seen_[i].source == &source || seen_[i].source == nullptr) {
-      if (seen_[i].source == nullptr) seen_[i] = Seen{&source, source.playCount()};
+    if (seen_[i].source == &source) return seen_[i];
+    if (seen_[i].source == nullptr) {
+      seen_[i] = first();
       return seen_[i];
     }
   }
-  // A full neighbourhood: the slot is taken over (that source's next start may be missed once).
-  seen_[i] = Seen{&source, source.playCount()};
+  // A full neighbourhood: the slot is taken over (its old source's next start may be missed once).
+  seen_[i] = first();
   return seen_[i];
 }
 
@@ -130,7 +138,7 @@ void AudioOut::Update(World& world, const std::vector<AudioSource*>& sources) {
       s = Seen{};
   }
   for (AudioSource* source : sources) {
-    Seen& seen = SeenOf(*source);
+    Seen& seen = SeenOf(*source, world.time().time());
     const int started = source->playCount() - seen.playCount;
     seen.playCount = source->playCount();
     if (started <= 0 || source->mute) continue;

@@ -53,7 +53,7 @@ class AudioOut {
   void Mix(float* out, int samples);
   void Start(const AudioSource& source, const char* clip, float volume, float pitch, float seconds,
              bool loop);
-  Seen& SeenOf(const AudioSource& source);
+  Seen& SeenOf(const AudioSource& source, double now);
 
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 44100;

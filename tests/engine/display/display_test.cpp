@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/display/display.h"
 #include "engine/display/png_file.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_layout.h"
 #include "support/offscreen_display.h"
 #include "support/temp_dir.h"
@@ -168,6 +174,110 @@ TEST_F(DisplayTest, SpriteWithoutAResourceIsDrawnAsItsPlaceholder) {
   const Color centre = PixelAt(image, 410, 310);
   EXPECT_FALSE(Near(centre, kBackground));
   EXPECT_TRUE(Near(centre, Painter::NameColor("weapon_enable3"), 0.05f));
+}
+
+}  // namespace
+}  // namespace engine::display
+
+namespace engine::display {
+namespace {
+
+TEST_F(DisplayTest, InputFieldTakesTypedTextIncludingKoreanAndEndsOnReturn) {
+  auto* field = Widget<InputField>("Name", {300, 300}, {300, 50});
+  std::vector<std::string> ended;
+  field->onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
+  Frame();
+  window->PointerDown(world, 0, {400, 320});
+  window->PointerUp(world, 0, {400, 320});
+  EXPECT_EQ(window->ui().focus(), field);
+  window->TypeText(world, "Kim ");
+  window->TypeText(world, "민수");  // what the input method commits
+  EXPECT_EQ(field->text(), "Kim 민수");
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  SDL_PushEvent(&key);
+  key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  SDL_PushEvent(&key);
+  Frame();
+  EXPECT_EQ(field->text(), "Kim 민");  // one code point off, not one byte
+  EXPECT_EQ(ended, std::vector<std::string>{"Kim 민"});
+  EXPECT_EQ(window->ui().focus(), nullptr);
+}
+
+TEST(DisplayKeys, NumberKeyPressesItsButtonAndEscapeReachesAClosedPanelsButton) {
+  World world;
+  World::Scope scope(world);
+  world.scenes().Register("Test", 0, [] {});
+  world.scenes().Load("Test");
+  world.Step(0.02f);
+  GameObject::Create("Canvas")->AddComponent<Canvas>();
+  GameObject* weapon = GameObject::Create("WeaponNormal", &GameObject::Find("Canvas")->transform());
+  weapon->AddComponent<Image>();
+  int weaponClicks = 0;
+  weapon->AddComponent<Button>()->onClick.AddListener([&] { ++weaponClicks; });
+  GameObject* panel = GameObject::Create("SettingsPanel", &GameObject::Find("Canvas")->transform());
+  GameObject* leave = GameObject::Create("LeaveButton", &panel->transform());
+  int leaves = 0;
+  leave->AddComponent<Button>()->onClick.AddListener([&] { ++leaves; });
+  panel->SetActive(false);
+
+  DisplayConfig config;
+  config.offscreen = true;
+  config.audio = false;
+  config.keyButtons = {{KeyCode::Alpha1, "WeaponNormal"}, {KeyCode::Escape, "LeaveButton"}};
+  std::string error;
+  auto window = Display::Open(config, error);
+  ASSERT_NE(window, nullptr) << error;
+  window->Draw(world);
+  for (SDL_Scancode code : {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_ESCAPE}) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = code;
+    SDL_PushEvent(&key);
+  }
+  window->PumpEvents(world);
+  EXPECT_EQ(weaponClicks, 1);
+  EXPECT_EQ(leaves, 1);
+  world.Step(0.02f);
+  EXPECT_TRUE(Input::GetKey(KeyCode::Alpha2));  // every key also reaches the engine's key queries
+}
+
+TEST(DisplayAudio, PlaysAreHeardMusicFollowsItsSwitchAndLoopsEndWithTheirSource) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  World world;
+  World::Scope scope(world);
+  world.scenes().Register("Test", 0, [] {});
+  world.scenes().Load("Test");
+  world.Step(0.02f);
+  auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  AudioOut out;
+  ASSERT_TRUE(out.open());
+  bool music = false;
+  out.SetGate([&](bool isMusic) { return !isMusic || music; });
+  std::vector<AudioSource*> sources{source};
+
+  source->PlayOneShot(AudioClip::Make("Shot", 0.3f));
+  out.Update(world, sources);
+  EXPECT_EQ(out.voicesPlaying(), 1);
+
+  source->clip = AudioClip::Make("Rain", 5.0f);
+  source->loop = true;
+  source->Play();
+  out.Update(world, sources);
+  EXPECT_EQ(out.voicesPlaying(), 1);  // music is off: the loop stays silent
+  source->Stop();
+  music = true;
+  source->Play();
+  out.Update(world, sources);
+  EXPECT_EQ(out.voicesPlaying(), 2);
+  source->Stop();
+  out.Update(world, sources);
+  EXPECT_EQ(out.voicesPlaying(), 1);  // the loop ended with its source; the shot fades on its own
+  source->mute = true;
+  source->PlayOneShot(AudioClip::Make("Hit", 0.2f));
+  out.Update(world, sources);
+  EXPECT_LE(out.voicesPlaying(), 1);
 }
 
 }  // namespace
