@@ -19,10 +19,14 @@ const char* ClientUsage() {
   return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--matches N] [--frames N]\n"
          "               [--fast] [--seed S] [--quiet] [--online | --lan ADDR]\n"
          "               [--member ID:PASS | --signup ID:PASS:MAIL]\n"
+         "               [--window [--autopilot]] [--screenshot FILE]\n"
          "  Plays matches headless with the autopilot and prints one line of JSON per match.\n"
          "  Signs in on the lobby's title overlay: as the device's guest, or with --member through the "
          "log-in\n"
          "  form, or with --signup through the sign-up form first (a kept sign-in is used as it is)\n"
+         "  --window     opens a window to play in (the autopilot plays with --autopilot)\n"
+         "  --screenshot FILE  writes a PNG of the window after --frames frames (600 unless given) and ends;\n"
+         "               needs no display\n"
          "  --frames N   frame budget of one match (60 per second); a match that runs out reports a timeout\n"
          "  --online     plays through the room server of the settings\n"
          "  --lan ADDR   plays through the room server at ADDR, port 5055\n";
@@ -62,11 +66,22 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
         error = "--frames takes a whole number of frames";
         return std::nullopt;
       }
+      options.framesGiven = true;
     } else if (arg == "--matches") {
       if (!value(v) || !ParseNumber(v, options.matches) || options.matches < 1) {
         error = "--matches takes a whole number of at least 1";
         return std::nullopt;
       }
+    } else if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--autopilot") {
+      options.autopilot = true;
+    } else if (arg == "--screenshot") {
+      if (!value(v) || v.empty()) {
+        error = "--screenshot takes the PNG file to write";
+        return std::nullopt;
+      }
+      options.screenshotFile = std::string(v);
     } else if (arg == "--online") {
       options.mode = ClientMode::Online;
     } else if (arg == "--lan") {
@@ -108,6 +123,11 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
     error = "--member and --signup are one or the other";
     return std::nullopt;
   }
+  if (options.autopilot && !options.window && options.screenshotFile.empty()) {
+    error = "--autopilot goes with --window";
+    return std::nullopt;
+  }
+  if (!options.screenshotFile.empty() && !options.framesGiven) options.frames = ClientOptions::kScreenshotFrames;
   return options;
 }
 

@@ -37,6 +37,14 @@ struct ClientOptions {
   // set, the member log-in form, or the sign-up form (which then logs the new member in).
   std::optional<MemberAccount> member;
   std::optional<MemberAccount> signup;
+  bool framesGiven = false;  // --frames was on the command line
+
+  // The window: a person plays (or, with --autopilot, watches the autopilot play); --screenshot FILE writes
+  // a PNG of the window after the frames and ends, and needs no display.
+  bool window = false;
+  bool autopilot = false;
+  std::filesystem::path screenshotFile;
+  static constexpr int kScreenshotFrames = 600;  // without --frames: ten seconds in, a match under way
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error` (empty error: help was asked for).

@@ -1,11 +1,12 @@
-// brontel: one device, headless, on the wall clock at 60 frames per second, played by the autopilot.
-// Prints the device's debug log as it goes and one line of JSON per match.
+// brontel: one device on the wall clock at 60 frames per second, headless and played by the autopilot, or in a
+// window (--window, --screenshot). Prints the device's debug log as it goes and one line of JSON per match.
 
 #include <cstdio>
 #include <string>
 
 #include "client/client_job.h"
 #include "client/client_options.h"
+#include "client/window_run.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
   world.log().Info("device " + world.device().uniqueIdentifier() + " starts with data folder " +
                    options->dataDir.string());
   world.log().Info("settings: " + settings->Describe());
+
+  if (options->window || !options->screenshotFile.empty()) {
+    if (std::optional<int> status = brontel::app::RunInWindow(world, *settings, *options)) return *status;
+  }
 
   brontel::app::ClientJob job(world, *settings, *options);
   job.Start();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/vector3.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -33,10 +34,21 @@ class Renderer : public Component {
   std::vector<bool> own_;  // per slot: the material is this renderer's own copy
 };
 
+// The solid a mesh renderer shows, in its object's local space. Auto takes the object's own collider (a unit
+// box when it has none); None draws nothing (markers only another view would show).
+struct MeshShape {
+  enum class Kind { Auto, None, Box, Sphere, Cylinder, Capsule };
+  Kind kind = Kind::Auto;
+  Vector3 size = Vector3::one();  // full extents; a sphere's diameter is size.x
+  Vector3 center;
+};
+
 class MeshRenderer final : public ComponentOf<MeshRenderer, Renderer> {
  public:
   MeshRenderer() = default;
   explicit MeshRenderer(MaterialPtr m) { SetMaterial(std::move(m)); }
+
+  MeshShape shape;
 };
 
 }  // namespace engine

@@ -183,6 +183,10 @@ void BuildCameras(GameManager& game) {
   main->transform().SetPosition(Vector3(0, 18, -14));
   auto* camera = main->AddComponent<engine::Camera>();
   camera->fieldOfView = 6.5f;
+  // The rig's zoom range (3 to 10) is a view half-height of the map: the match is seen from above without
+  // perspective, as on the phone.
+  camera->orthographic = true;
+  camera->orthographicSize = 9.0f;
   auto* rig = main->AddComponent<TopDownCamera>();
   rig->height = 18.0f;
   rig->depth = 14.0f;

@@ -169,14 +169,25 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
     view->AddObserved(player);
   }
 
+  // The solids a window draws: a hull between two tracks, the turret a drum on top.
+  const engine::MeshShape parts[3] = {
+      {engine::MeshShape::Kind::Box, Vector3(1.5f, 0.8f, 2.8f), Vector3(0, 0.6f, 0)},
+      {engine::MeshShape::Kind::Box, Vector3(0.5f, 0.7f, 3.0f), Vector3(-0.8f, 0.35f, 0)},
+      {engine::MeshShape::Kind::Box, Vector3(0.5f, 0.7f, 3.0f), Vector3(0.8f, 0.35f, 0)}};
+  int partIndex = 0;
   for (const char* part : {"Hull", "TrackLeft", "TrackRight"}) {
-    player->renderers.emplace_back(Mesh(*Child(*root, part), std::string(part) + "Mat"));
+    engine::MeshRenderer* partMesh = Mesh(*Child(*root, part), std::string(part) + "Mat");
+    partMesh->shape = parts[partIndex++];
+    player->renderers.emplace_back(partMesh);
   }
   for (const char* marker : {"MinimapTeam", "MinimapSelf", "MinimapExtra"}) {
-    player->minimapRenderers.emplace_back(Mesh(*Child(*root, marker, Vector3(0, 5, 0)), marker));
+    engine::MeshRenderer* markerMesh = Mesh(*Child(*root, marker, Vector3(0, 5, 0)), marker);
+    markerMesh->shape.kind = engine::MeshShape::Kind::None;  // the minimap's, not the match camera's
+    player->minimapRenderers.emplace_back(markerMesh);
   }
   GameObject* turret = Child(*root, "Turret", Vector3(0, 1.2f, 0));
-  Mesh(*turret, "TurretMat");
+  Mesh(*turret, "TurretMat")->shape = {engine::MeshShape::Kind::Cylinder, Vector3(1.1f, 0.45f, 1.1f),
+                                      Vector3(0, 0.22f, 0)};
   player->turret = &turret->transform();
   player->shotPos = &Child(*turret, "Muzzle", Vector3(0, 0.3f, 2.4f))->transform();
 
@@ -198,13 +209,15 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   player->smallSilverCrown = Child(*hud, "SmallSilverCrown");
   GameObject* grade = Child(*hud, "GradeIcon");
   player->smallGradeRenderer = Mesh(*grade, "GradeMat");
+  player->smallGradeRenderer->shape.kind = engine::MeshShape::Kind::None;  // an icon, drawn by no camera
   for (int i = 0; i < 4; ++i)
     player->gradeSmallIcons.push_back(assets::Texture("grade_small_" + std::to_string(i)));
 
   // Centred on the hull and just round it: a shell leaving the muzzle starts outside the bubble, so only
   // projectiles coming in count against it.
   GameObject* shield = Child(*root, "ShieldPack", Vector3(0, 0.6f, 0));
-  Mesh(*shield, "ShieldMat", engine::Color{0.4f, 0.7f, 1.0f, 0.5f});
+  Mesh(*shield, "ShieldMat", engine::Color{0.4f, 0.7f, 1.0f, 0.5f})->shape = {engine::MeshShape::Kind::Sphere,
+                                                                              Vector3::one() * 3.8f, Vector3()};
   if (!bot) {
     // The bubble counts the projectiles that reach it; it is shown only while the player holds a shield.
     auto* bubble = shield->AddComponent<engine::SphereCollider>();
@@ -216,7 +229,9 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   player->shieldPack = shield;
   for (int i = 0; i < 5; ++i) {
     GameObject* machine = Child(*turret, "Machine" + std::to_string(i));
-    Mesh(*machine, "MachineMat");
+    // A gun barrel along the turret's forward axis.
+    Mesh(*machine, "MachineMat")->shape = {engine::MeshShape::Kind::Box, Vector3(0.2f, 0.2f, 1.4f),
+                                           Vector3(0.0f, 0.25f, 1.1f)};
     player->machines.emplace_back(machine);
   }
 
