@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,43 @@ struct NavMeshHit {
 
 using NavPolyRef = std::uint64_t;
 
+// Detour data built from one geometry with one set of build settings: the bytes a mesh is made from.
+struct NavTile {
+  std::vector<unsigned char> bytes;
+  int polygonCount = 0;
+};
+
+// Built tiles by their input, shared by every world of the process: maps are loaded again and again with the
+// same static geometry, and building the tile is most of a map load. A hit is checked against the whole
+// input, not only its hash. Each world still gets a mesh and query of its own (queries are not shareable).
+class NavMeshCache {
+ public:
+  static constexpr std::size_t kCapacity = 16;
+
+  static NavMeshCache& Shared();
+
+  std::shared_ptr<const NavTile> Find(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
+  // The same for a tile kept on disk in `folder` (one file per input, checked against the whole input;
+  // a file that does not match or cannot be read counts as a miss). A loaded tile also goes into memory.
+  std::shared_ptr<const NavTile> Load(const std::filesystem::path& folder, const NavGeometry& geometry,
+                                      const NavMeshBuildSettings& settings);
+  // Keeps a tile on disk; false with the reason when it cannot be written (the mesh works without it).
+  bool Store(const std::filesystem::path& folder, const NavGeometry& geometry,
+             const NavMeshBuildSettings& settings, const NavTile& tile, std::string& error);
+  void Put(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+           std::shared_ptr<const NavTile> tile);
+  void Clear();
+  std::uint64_t hits() const;
+  std::uint64_t misses() const;
+
+ private:
+  struct Entry;
+  NavMeshCache();
+  ~NavMeshCache();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // A built navigation mesh and the queries over it. Owns its Detour mesh and query object.
 class NavMeshData {
  public:
@@ -63,9 +101,13 @@ class NavMeshData {
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;
 
-  // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why.
+  enum class Cache { Use, Bypass };
+  // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why. With
+  // Cache::Use the tile comes from the process's NavMeshCache when the same input was built before, or
+  // from `cacheFolder` (when given) where an earlier run kept it, and a new tile is kept there.
   static std::unique_ptr<NavMeshData> Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-                                            std::string* error = nullptr);
+                                            std::string* error = nullptr, Cache cache = Cache::Use,
+                                            const std::filesystem::path& cacheFolder = {});
 
   // The nearest point of the mesh within maxDistance of `point`, over the areas of areaMask.
   bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
@@ -84,6 +126,10 @@ class NavMeshData {
 
  private:
   NavMeshData() = default;
+  static std::shared_ptr<const NavTile> BuildTile(const NavGeometry& geometry,
+                                                  const NavMeshBuildSettings& settings, std::string* error);
+  static std::unique_ptr<NavMeshData> FromTile(const NavTile& tile, const NavMeshBuildSettings& settings,
+                                               std::string* error);
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

@@ -98,7 +98,10 @@ bool NavigationWorld::Build(const NavMeshSurface& surface) {
   builtFromStatics_ = PhysicsWorld::Of(world_).staticGeneration();
   NavGeometry geometry = CollectGeometry(surface.layerMask, surface.notWalkableLayers);
   std::string error;
-  mesh_ = NavMeshData::Build(geometry, surface.settings, &error);
+  // Maps come back with the same static geometry, so their tiles are kept in the device folder.
+  const std::filesystem::path& dataDir = world_.config().dataDir;
+  const std::filesystem::path folder = dataDir.empty() ? std::filesystem::path() : dataDir / "navmesh";
+  mesh_ = NavMeshData::Build(geometry, surface.settings, &error, NavMeshData::Cache::Use, folder);
   if (!mesh_) {
     world_.log().Error("NavMesh: build failed: " + error);
     return false;
