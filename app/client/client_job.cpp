@@ -55,6 +55,12 @@ bool InLobby(engine::World& world) {
 ClientJob::ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options)
     : world_(world), settings_(settings), options_(options) {}
 
+void ClientJob::ReleaseInput() {
+  // The input state owns the autopilot; once it is gone nothing may reach it through autopilot_.
+  autopilot_ = nullptr;
+  engine::InputState::Of(world_).SetSource(nullptr);
+}
+
 void ClientJob::Start() {
   engine::World::Scope scope(world_);
   SetUpDevice(world_, settings_);

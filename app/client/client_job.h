@@ -29,6 +29,8 @@ class ClientJob {
 
   // Registers the scenes, hands the input to the autopilot and loads the lobby.
   void Start();
+  // Takes the input away from the autopilot, for a person at the controls.
+  void ReleaseInput();
   // Passes the lobby's title overlay as a player would: a kept sign-in only needs the guest button; otherwise
   // the guest button (sign-up, or log-in when the account exists), the member log-in form (--member) or the
   // sign-up form (--signup). False, with `error` set, when the sign-in failed or did not end within the

@@ -86,10 +86,12 @@ std::optional<int> RunInWindow(engine::World& world, const engine::Settings& set
       }
     });
     job.Start();
-    if (options.mode != ClientMode::Offline && !job.SignInAsGuest(error)) {
+    // As headless: offline play goes on without a sign-in, online play needs one.
+    if (!job.SignIn(error) && options.mode != ClientMode::Offline) {
       std::fprintf(stderr, "brontel: %s\n", error.c_str());
       return 1;
     }
+    job.WalkLobby();
     if (!screenshot) {
       for (int match = 1; match <= options.matches; ++match) {
         std::printf("%s\n", job.PlayMatch(match).ToJson().c_str());
@@ -115,11 +117,8 @@ std::optional<int> RunInWindow(engine::World& world, const engine::Settings& set
   // A person at the controls: the lobby waits for their press; frames keep to 60 a second.
   job.SetFrameObserver([&](long long) { frame(); });
   job.Start();
-  engine::InputState::Of(world).SetSource(nullptr);
-  if (options.mode != ClientMode::Offline && !job.SignInAsGuest(error)) {
-    std::fprintf(stderr, "brontel: %s\n", error.c_str());
-    return 1;
-  }
+  // The person signs in on the title overlay and presses the lobby's buttons themselves.
+  job.ReleaseInput();
   auto next = std::chrono::steady_clock::now();
   while (!closed) {
     {

@@ -46,6 +46,24 @@ bool ReadArgument(const std::any& arg, T& out) {
   return false;
 }
 
+// One address per type: the cheap identity that component lookups compare instead of running dynamic_cast.
+template <class T>
+struct TypeTag {
+  static constexpr char tag = 0;
+};
+template <class T>
+constexpr const void* TagOf() {
+  return &TypeTag<T>::tag;
+}
+
+// The hooks the frame walks every step; a component whose type overrides none of them is skipped there.
+enum HookBit : unsigned char {
+  kHookPhysicsStep = 1 << 0,
+  kHookUpdate = 1 << 1,
+  kHookLateUpdate = 1 << 2,
+  kAllHooks = kHookPhysicsStep | kHookUpdate | kHookLateUpdate,
+};
+
 }  // namespace detail
 
 // Base of every scene component. The hooks are empty and named for the moment they run; the world calls them
@@ -81,6 +99,14 @@ class Component : public Object {
   virtual void OnDestroyed() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+
+  // The type identity behind GetComponent: true for the tag of this component's type and of every base that
+  // ComponentOf named. Types that are not a ComponentOf answer for Component only and are found with
+  // dynamic_cast instead.
+  using ComponentSelf = Component;
+  virtual bool IsA(const void* tag) const { return tag == detail::TagOf<Component>(); }
+  // The per-step hooks this component's type overrides (all of them when that cannot be told).
+  virtual unsigned char HookMask() const { return detail::kAllHooks; }
 
   // Copy for Object::Instantiate of an existing object. Derive from ComponentOf<T> to get one; a component
   // without it is left out of copies (with a logged warning).
@@ -167,24 +193,67 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;     // OnCreated has run
-  bool live_ = false;        // OnEnabled has run and OnDisabled has not
-  bool started_ = false;     // OnFirstFrame has run
-  bool destroying_ = false;  // marked for the end-of-frame sweep
-  bool swept_ = false;       // OnDisabled / OnDestroyed have run for its destruction
+  bool created_ = false;                     // OnCreated has run
+  bool live_ = false;                        // OnEnabled has run and OnDisabled has not
+  bool started_ = false;                     // OnFirstFrame has run
+  bool destroying_ = false;                  // marked for the end-of-frame sweep
+  bool swept_ = false;                       // OnDisabled / OnDestroyed have run for its destruction
+  unsigned char hooks_ = detail::kAllHooks;  // HookMask(), read once when attached
   std::vector<MessageHandler> handlers_;
 };
 
 // Base for components that can be copied by Object::Instantiate: copy-constructs the derived type.
 // `class Bullet : public engine::ComponentOf<Bullet>`; `class PlayerBot : public
 // engine::ComponentOf<PlayerBot, Player>`.
+namespace detail {
+
+// Whether D (or a base between it and Component) overrides a hook: the member pointer then belongs to a
+// class other than Component. An override that is not accessible from here counts as one.
+#define ENGINE_DETAIL_OVERRIDES(D, Hook)                                           \
+  [] {                                                                             \
+    if constexpr (requires { &D::Hook; })                                          \
+      return !std::is_same_v<decltype(&D::Hook), void (::engine::Component::*)()>; \
+    else                                                                           \
+      return true;                                                                 \
+  }()
+
+template <class D>
+constexpr unsigned char HookMaskOf() {
+  return static_cast<unsigned char>((ENGINE_DETAIL_OVERRIDES(D, OnPhysicsStep) ? kHookPhysicsStep : 0) |
+                                    (ENGINE_DETAIL_OVERRIDES(D, OnUpdate) ? kHookUpdate : 0) |
+                                    (ENGINE_DETAIL_OVERRIDES(D, OnLateUpdate) ? kHookLateUpdate : 0));
+}
+#undef ENGINE_DETAIL_OVERRIDES
+
+// A type whose own ComponentOf gave it a tag; others are looked up with dynamic_cast.
+template <class T>
+concept TaggedComponent = std::is_base_of_v<Component, T> && requires {
+  typename T::ComponentSelf;
+} && std::is_same_v<typename T::ComponentSelf, std::remove_cv_t<T>>;
+
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+    return c;
+  } else if constexpr (TaggedComponent<T>) {
+    return c != nullptr && c->IsA(TagOf<std::remove_cv_t<T>>()) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
+}  // namespace detail
+
 template <class D, class Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
+  using ComponentSelf = D;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<D>(static_cast<const D&>(*this));
   }
+  bool IsA(const void* tag) const override { return tag == detail::TagOf<D>() || Base::IsA(tag); }
+  unsigned char HookMask() const override { return detail::HookMaskOf<D>(); }
 };
 
 }  // namespace engine

@@ -33,6 +33,8 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->hooks_ = c->HookMask();
+  hooks_ |= c->hooks_;
   components_.push_back(std::move(component));
   if (!live_) return;  // woken with the object
   c->created_ = true;

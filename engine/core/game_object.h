@@ -125,6 +125,7 @@ class GameObject : public Object {
   bool awake_ = false;       // hooks may run (false while a builder is still filling the object in)
   bool destroying_ = false;  // marked for the end-of-frame sweep
   bool swept_ = false;       // its components have had their last hooks
+  unsigned char hooks_ = 0;  // the per-step hooks any of its components overrides
 };
 
 template <class T>
@@ -133,7 +134,7 @@ T* GameObject::GetComponent() const {
     return const_cast<Transform*>(&transform_);
   } else {
     for (const auto& c : components_) {
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = detail::ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -146,7 +147,7 @@ std::vector<T*> GameObject::GetComponents() const {
     out.push_back(const_cast<Transform*>(&transform_));
   } else {
     for (const auto& c : components_) {
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     }
   }
   return out;
@@ -164,7 +165,7 @@ bool GameObject::Collect(const GameObject& go, bool includeInactive, std::vector
     all->push_back(t);
   } else {
     for (const auto& c : go.components_) {
-      if (T* t = dynamic_cast<T*>(c.get())) {
+      if (T* t = detail::ComponentCast<T>(c.get())) {
         if (first != nullptr) {
           *first = t;
           return false;

@@ -31,6 +31,10 @@ void ReleaseSlot(ObjectSlot* slot);
 using ComponentVisitor = bool (*)(Component* component, void* context);
 void VisitComponents(bool includeInactive, ComponentVisitor visitor, void* context);
 
+// Defined with Component: a component's type test without dynamic_cast where its type allows.
+template <class T>
+T* ComponentCast(Component* c);
+
 }  // namespace detail
 
 // Base of everything that lives in a world and can be referred to weakly: game objects and components.
@@ -94,7 +98,7 @@ T* Object::FindObjectOfType(bool includeInactive) {
   detail::VisitComponents(
       includeInactive,
       [](Component* c, void* ctx) {
-        if (T* t = dynamic_cast<T*>(c)) {
+        if (T* t = detail::ComponentCast<T>(c)) {
           *static_cast<T**>(ctx) = t;
           return false;
         }
@@ -110,7 +114,7 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
   detail::VisitComponents(
       includeInactive,
       [](Component* c, void* ctx) {
-        if (T* t = dynamic_cast<T*>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
+        if (T* t = detail::ComponentCast<T>(c)) static_cast<std::vector<T*>*>(ctx)->push_back(t);
         return true;
       },
       &found);

@@ -6,13 +6,23 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/frame_pool.h"
+
 namespace engine {
 
 class World;
 
 namespace detail {
 
-enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, PhysicsStep, EndOfFrame, Until };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  Seconds,
+  SecondsRealtime,
+  PhysicsStep,
+  EndOfFrame,
+  Until
+};
 
 using WaitPredicate = bool (*)(void* state);
 
@@ -33,6 +43,10 @@ struct RoutinePromiseBase {
   std::uint64_t stamp = 0;
   WaitPredicate predicate = nullptr;
   void* predicateState = nullptr;
+
+  // Coroutine frames come from the frame pool (the compiler passes the frame size to both).
+  static void* operator new(std::size_t size) { return AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
 
   void AddRef() { ++refs; }
   void Release() {
@@ -80,8 +94,9 @@ struct UntilAwaiter {
   bool await_ready() { return Holds(); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    Suspend(h.promise(), h, WaitKind::Until, 0.0, [](void* s) { return static_cast<UntilAwaiter*>(s)->Holds(); },
-            this);
+    Suspend(
+        h.promise(), h, WaitKind::Until, 0.0, [](void* s) { return static_cast<UntilAwaiter*>(s)->Holds(); },
+        this);
   }
   void await_resume() const noexcept {}
 };
@@ -114,8 +129,9 @@ struct Coroutine {
     bool await_ready() const { return Over(); }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-      detail::Suspend(h.promise(), h, detail::WaitKind::Until, 0.0,
-                      [](void* s) { return static_cast<Awaiter*>(s)->Over(); }, this);
+      detail::Suspend(
+          h.promise(), h, detail::WaitKind::Until, 0.0,
+          [](void* s) { return static_cast<Awaiter*>(s)->Over(); }, this);
     }
     void await_resume() const noexcept {}
   };
@@ -124,8 +140,8 @@ struct Coroutine {
 
 // A waiting routine (C++20 coroutine). It starts suspended and does nothing until a component starts it
 // (Component::StartCoroutine, which runs its first step at once) or another routine awaits it
-// (`co_await routine` runs it to its end and gives its last yielded value). `co_yield value` hands out a value
-// and waits one frame; the last one stays readable through Last().
+// (`co_await routine` runs it to its end and gives its last yielded value). `co_yield value` hands out a
+// value and waits one frame; the last one stays readable through Last().
 template <class T = void>
 class [[nodiscard]] Routine {
  public:
@@ -209,14 +225,22 @@ class [[nodiscard]] Routine {
 };
 
 // Awaitables.
-inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {detail::WaitKind::NextFrame};
+}
 // Scene time: slows and stops with Time::timeScale.
-inline detail::WaitAwaiter WaitForSeconds(float seconds) { return {detail::WaitKind::Seconds, seconds}; }
+inline detail::WaitAwaiter WaitForSeconds(float seconds) {
+  return {detail::WaitKind::Seconds, seconds};
+}
 inline detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
   return {detail::WaitKind::SecondsRealtime, seconds};
 }
-inline detail::WaitAwaiter WaitForPhysicsStep() { return {detail::WaitKind::PhysicsStep}; }
-inline detail::WaitAwaiter WaitForEndOfFrame() { return {detail::WaitKind::EndOfFrame}; }
+inline detail::WaitAwaiter WaitForPhysicsStep() {
+  return {detail::WaitKind::PhysicsStep};
+}
+inline detail::WaitAwaiter WaitForEndOfFrame() {
+  return {detail::WaitKind::EndOfFrame};
+}
 // Continues at once when the predicate already holds, else checks it once per frame after OnUpdate.
 template <class F>
 detail::UntilAwaiter<std::decay_t<F>> WaitUntil(F&& predicate) {

@@ -120,7 +120,7 @@ void World::Step(float dt) {
   RunFirstFrames();
 
   while (clock_.NextFixedStep()) {
-    RunHooks(&Component::OnPhysicsStep);
+    RunHooks(&Component::OnPhysicsStep, detail::kHookPhysicsStep);
     RunSystems(FramePhase::BeforeUpdate, true, clock_.fixedDeltaTime());
     routines_.ResumeAfterPhysicsStep();
   }
@@ -128,11 +128,11 @@ void World::Step(float dt) {
 
   float frameDt = clock_.deltaTime();
   RunSystems(FramePhase::BeforeUpdate, false, frameDt);
-  RunHooks(&Component::OnUpdate);
+  RunHooks(&Component::OnUpdate, detail::kHookUpdate);
   routines_.ResumeFrame();
   RunInvokes();
   RunSystems(FramePhase::AfterUpdate, false, frameDt);
-  RunHooks(&Component::OnLateUpdate);
+  RunHooks(&Component::OnLateUpdate, detail::kHookLateUpdate);
   RunSystems(FramePhase::AfterLateUpdate, false, frameDt);
 
   routines_.ResumeEndOfFrame();
@@ -144,14 +144,15 @@ void World::Step(float dt) {
   stepping_ = false;
 }
 
-void World::RunHooks(void (Component::*hook)()) {
-  // Indexes, not iterators: hooks may create objects and add components, which only append.
+void World::RunHooks(void (Component::*hook)(), unsigned char bit) {
+  // Indexes, not iterators: hooks may create objects and add components, which only append. Objects and
+  // components whose types do not override the hook are passed over without a call.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();
-    if (!go->live_ || go->destroying_) continue;
+    if ((go->hooks_ & bit) == 0 || !go->live_ || go->destroying_) continue;
     for (std::size_t j = 0; j < go->components_.size(); ++j) {
       Component* c = go->components_[j].get();
-      if (!c->live_ || !c->started_ || c->destroying_) continue;
+      if ((c->hooks_ & bit) == 0 || !c->live_ || !c->started_ || c->destroying_) continue;
       detail::Guarded(*this, HookName(hook), c, [c, hook] { (c->*hook)(); });
       if (!go->live_) break;
     }

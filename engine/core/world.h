@@ -234,7 +234,7 @@ class World {
 
   const SceneRecord* FindScene(int handle) const;
   bool SceneIsLive(int handle) const;
-  void RunHooks(void (Component::*hook)());
+  void RunHooks(void (Component::*hook)(), unsigned char bit);
   void RunFirstFrames();
   void RunSystems(FramePhase phase, bool fixed, float dt);
   void RunInvokes();

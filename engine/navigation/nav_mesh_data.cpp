@@ -7,6 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "engine/platform/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -91,12 +97,197 @@ NavMeshData::~NavMeshData() {
   dtFreeNavMesh(mesh_);
 }
 
-Result<std::unique_ptr<NavMeshData>> NavMeshData::Build(const NavGeometry& geometry,
-                                                        const NavMeshBuildSettings& settings) {
-  if (const Status usable = settings.Validate(); !usable) return usable.error();
-  if (geometry.empty()) {
-    return BuildFailure("no geometry");
+namespace {
+
+bool SameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+  return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
+         a.agentMaxClimb == b.agentMaxClimb && a.agentMaxSlope == b.agentMaxSlope &&
+         a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.minRegionArea == b.minRegionArea;
+}
+
+bool SameGeometry(const NavGeometry& a, const NavGeometry& b) {
+  if (a.vertices.size() != b.vertices.size() || a.triangles != b.triangles || a.areas != b.areas)
+    return false;
+  for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+    if (a.vertices[i].x != b.vertices[i].x || a.vertices[i].y != b.vertices[i].y ||
+        a.vertices[i].z != b.vertices[i].z)
+      return false;
   }
+  return true;
+}
+
+// FNV-1a over the bytes of the input; the full input is compared on a hit anyway.
+std::uint64_t HashInput(const NavGeometry& g, const NavMeshBuildSettings& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  for (const Vector3& v : g.vertices) {
+    const float xyz[3] = {v.x, v.y, v.z};
+    mix(xyz, sizeof xyz);
+  }
+  if (!g.triangles.empty()) mix(g.triangles.data(), g.triangles.size() * sizeof(int));
+  if (!g.areas.empty()) mix(g.areas.data(), g.areas.size());
+  const float fs[6] = {s.agentRadius,   s.agentHeight, s.agentMaxClimb,
+                       s.agentMaxSlope, s.cellSize,    s.cellHeight};
+  mix(fs, sizeof fs);
+  mix(&s.minRegionArea, sizeof s.minRegionArea);
+  return h;
+}
+
+// The input and the tile as one file: a magic word, the input as it was hashed, the polygon count and the
+// Detour bytes. Reading compares the stored input with the current one, so a stale or foreign file is a miss.
+constexpr char kTileMagic[8] = {'B', 'N', 'A', 'V', 'T', 'I', 'L', '1'};
+
+void PutBytes(std::string& out, const void* data, std::size_t size) {
+  out.append(static_cast<const char*>(data), size);
+}
+
+std::string EncodeInput(const NavGeometry& g, const NavMeshBuildSettings& s) {
+  std::string out;
+  const float fs[6] = {s.agentRadius,   s.agentHeight, s.agentMaxClimb,
+                       s.agentMaxSlope, s.cellSize,    s.cellHeight};
+  PutBytes(out, fs, sizeof fs);
+  PutBytes(out, &s.minRegionArea, sizeof s.minRegionArea);
+  const std::uint64_t counts[3] = {g.vertices.size(), g.triangles.size(), g.areas.size()};
+  PutBytes(out, counts, sizeof counts);
+  for (const Vector3& v : g.vertices) {
+    const float xyz[3] = {v.x, v.y, v.z};
+    PutBytes(out, xyz, sizeof xyz);
+  }
+  if (!g.triangles.empty()) PutBytes(out, g.triangles.data(), g.triangles.size() * sizeof(int));
+  if (!g.areas.empty()) PutBytes(out, g.areas.data(), g.areas.size());
+  return out;
+}
+
+std::filesystem::path TileFile(const std::filesystem::path& folder, std::uint64_t hash) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.navtile", static_cast<unsigned long long>(hash));
+  return folder / name;
+}
+
+}  // namespace
+
+struct NavMeshCache::Entry {
+  std::uint64_t hash = 0;
+  NavGeometry geometry;
+  NavMeshBuildSettings settings;
+  std::shared_ptr<const NavTile> tile;
+};
+
+// Worlds of one process may step on different threads, so the cache takes a lock.
+struct NavMeshCache::State {
+  mutable std::mutex mutex;
+  std::deque<Entry> entries;  // oldest first
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+};
+
+NavMeshCache::NavMeshCache() : state_(std::make_unique<State>()) {}
+NavMeshCache::~NavMeshCache() = default;
+
+NavMeshCache& NavMeshCache::Shared() {
+  static NavMeshCache cache;
+  return cache;
+}
+
+std::shared_ptr<const NavTile> NavMeshCache::Find(const NavGeometry& geometry,
+                                                  const NavMeshBuildSettings& settings) {
+  const std::uint64_t hash = HashInput(geometry, settings);
+  std::lock_guard lock(state_->mutex);
+  for (const Entry& e : state_->entries) {
+    if (e.hash == hash && SameSettings(e.settings, settings) && SameGeometry(e.geometry, geometry)) {
+      ++state_->hits;
+      return e.tile;
+    }
+  }
+  ++state_->misses;
+  return nullptr;
+}
+
+void NavMeshCache::Put(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+                       std::shared_ptr<const NavTile> tile) {
+  Entry entry{HashInput(geometry, settings), geometry, settings, std::move(tile)};
+  std::lock_guard lock(state_->mutex);
+  if (state_->entries.size() >= kCapacity) state_->entries.pop_front();
+  state_->entries.push_back(std::move(entry));
+}
+
+std::shared_ptr<const NavTile> NavMeshCache::Load(const std::filesystem::path& folder,
+                                                  const NavGeometry& geometry,
+                                                  const NavMeshBuildSettings& settings) {
+  const std::uint64_t hash = HashInput(geometry, settings);
+  std::optional<std::string> file = atomic_file::Read(TileFile(folder, hash));
+  if (!file) return nullptr;
+  const std::string input = EncodeInput(geometry, settings);
+  const std::size_t head = sizeof kTileMagic + input.size();
+  std::int32_t polygons = 0;
+  if (file->size() <= head + sizeof polygons ||
+      std::memcmp(file->data(), kTileMagic, sizeof kTileMagic) != 0 ||
+      file->compare(sizeof kTileMagic, input.size(), input) != 0)
+    return nullptr;
+  std::memcpy(&polygons, file->data() + head, sizeof polygons);
+  auto tile = std::make_shared<NavTile>();
+  tile->polygonCount = polygons;
+  tile->bytes.assign(file->begin() + static_cast<std::ptrdiff_t>(head + sizeof polygons), file->end());
+  Put(geometry, settings, tile);
+  return tile;
+}
+
+Status NavMeshCache::Store(const std::filesystem::path& folder, const NavGeometry& geometry,
+                           const NavMeshBuildSettings& settings, const NavTile& tile) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return Status::Fail("io", ec.message());
+  std::string out(kTileMagic, sizeof kTileMagic);
+  out += EncodeInput(geometry, settings);
+  const std::int32_t polygons = tile.polygonCount;
+  PutBytes(out, &polygons, sizeof polygons);
+  PutBytes(out, tile.bytes.data(), tile.bytes.size());
+  return atomic_file::Write(TileFile(folder, HashInput(geometry, settings)), out);
+}
+
+void NavMeshCache::Clear() {
+  std::lock_guard lock(state_->mutex);
+  state_->entries.clear();
+}
+
+std::uint64_t NavMeshCache::hits() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->hits;
+}
+
+std::uint64_t NavMeshCache::misses() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->misses;
+}
+
+Result<std::unique_ptr<NavMeshData>> NavMeshData::Build(const NavGeometry& geometry,
+                                                        const NavMeshBuildSettings& settings, Cache cache,
+                                                        const std::filesystem::path& cacheFolder) {
+  if (const Status usable = settings.Validate(); !usable) return usable.error();
+  if (geometry.empty()) return BuildFailure("no geometry");
+  NavMeshCache& shared = NavMeshCache::Shared();
+  std::shared_ptr<const NavTile> tile;
+  if (cache == Cache::Use) tile = shared.Find(geometry, settings);
+  if (!tile && cache == Cache::Use && !cacheFolder.empty())
+    tile = shared.Load(cacheFolder, geometry, settings);
+  if (!tile) {
+    Result<std::shared_ptr<const NavTile>> built = BuildTile(geometry, settings);
+    if (!built) return built.error();
+    tile = std::move(built.value());
+    if (cache == Cache::Use) {
+      shared.Put(geometry, settings, tile);
+      // Without the file the next run builds again; nothing else is lost.
+      if (!cacheFolder.empty()) (void)shared.Store(cacheFolder, geometry, settings, *tile);
+    }
+  }
+  return FromTile(*tile, settings);
+}
+
+Result<std::shared_ptr<const NavTile>> NavMeshData::BuildTile(const NavGeometry& geometry,
+                                                              const NavMeshBuildSettings& settings) {
   const int nv = static_cast<int>(geometry.vertices.size());
   const int nt = static_cast<int>(geometry.triangles.size() / 3);
   std::vector<float> verts(static_cast<size_t>(nv) * 3);
@@ -200,9 +391,24 @@ Result<std::unique_ptr<NavMeshData>> NavMeshData::Build(const NavGeometry& geome
     return BuildFailure("navigation data build failed");
   }
 
+  auto tile = std::make_shared<NavTile>();
+  tile->bytes.assign(data, data + dataSize);
+  tile->polygonCount = poly.p->npolys;
+  dtFree(data);
+  return std::shared_ptr<const NavTile>(std::move(tile));
+}
+
+Result<std::unique_ptr<NavMeshData>> NavMeshData::FromTile(const NavTile& tile,
+                                                           const NavMeshBuildSettings& settings) {
+  const int dataSize = static_cast<int>(tile.bytes.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(tile.bytes.size(), DT_ALLOC_PERM));
+  if (data == nullptr) {
+    return BuildFailure("navigation data allocation failed");
+  }
+  std::memcpy(data, tile.bytes.data(), tile.bytes.size());
   std::unique_ptr<NavMeshData> result(new NavMeshData());
   result->settings_ = settings;
-  result->polygonCount_ = poly.p->npolys;
+  result->polygonCount_ = tile.polygonCount;
   result->mesh_ = dtAllocNavMesh();
   // The mesh takes the data on success; on failure it is still ours to free.
   if (!result->mesh_ || dtStatusFailed(result->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,6 @@ struct NavMeshBuildSettings {
   float cellHeight = 0.1f;
   int minRegionArea = 8;  // cells; smaller walkable islands are dropped
 
-  // Whether the settings can build a mesh, else what is wrong (code "config").
   Status Validate() const;
 };
 
@@ -57,6 +57,43 @@ struct NavMeshHit {
 
 using NavPolyRef = std::uint64_t;
 
+// Detour data built from one geometry with one set of build settings: the bytes a mesh is made from.
+struct NavTile {
+  std::vector<unsigned char> bytes;
+  int polygonCount = 0;
+};
+
+// Built tiles by their input, shared by every world of the process: maps are loaded again and again with the
+// same static geometry, and building the tile is most of a map load. A hit is checked against the whole
+// input, not only its hash. Each world still gets a mesh and query of its own (queries are not shareable).
+class NavMeshCache {
+ public:
+  static constexpr std::size_t kCapacity = 16;
+
+  static NavMeshCache& Shared();
+
+  std::shared_ptr<const NavTile> Find(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
+  // The same for a tile kept on disk in `folder` (one file per input, checked against the whole input;
+  // a file that does not match or cannot be read counts as a miss). A loaded tile also goes into memory.
+  std::shared_ptr<const NavTile> Load(const std::filesystem::path& folder, const NavGeometry& geometry,
+                                      const NavMeshBuildSettings& settings);
+  // Keeps a tile on disk; the mesh works without it when it cannot be written.
+  Status Store(const std::filesystem::path& folder, const NavGeometry& geometry,
+               const NavMeshBuildSettings& settings, const NavTile& tile);
+  void Put(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+           std::shared_ptr<const NavTile> tile);
+  void Clear();
+  std::uint64_t hits() const;
+  std::uint64_t misses() const;
+
+ private:
+  struct Entry;
+  NavMeshCache();
+  ~NavMeshCache();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // A built navigation mesh and the queries over it. Owns its Detour mesh and query object.
 class NavMeshData {
  public:
@@ -64,10 +101,13 @@ class NavMeshData {
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;
 
-  // The mesh, or why there is none (code "config" for bad settings, else "navmesh": the geometry holds no
-  // walkable surface or a build step failed).
+  enum class Cache { Use, Bypass };
+  // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why. With
+  // Cache::Use the tile comes from the process's NavMeshCache when the same input was built before, or
+  // from `cacheFolder` (when given) where an earlier run kept it, and a new tile is kept there.
   static Result<std::unique_ptr<NavMeshData>> Build(const NavGeometry& geometry,
-                                                    const NavMeshBuildSettings& settings);
+                                                    const NavMeshBuildSettings& settings, Cache cache = Cache::Use,
+                                                    const std::filesystem::path& cacheFolder = {});
 
   // The nearest point of the mesh within maxDistance of `point`, over the areas of areaMask.
   bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
@@ -86,6 +126,9 @@ class NavMeshData {
 
  private:
   NavMeshData() = default;
+  static Result<std::shared_ptr<const NavTile>> BuildTile(const NavGeometry& geometry,
+                                                          const NavMeshBuildSettings& settings);
+  static Result<std::unique_ptr<NavMeshData>> FromTile(const NavTile& tile, const NavMeshBuildSettings& settings);
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

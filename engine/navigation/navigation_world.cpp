@@ -97,7 +97,11 @@ bool NavigationWorld::Build(const NavMeshSurface& surface) {
   ++version_;
   builtFromStatics_ = PhysicsWorld::Of(world_).staticGeneration();
   NavGeometry geometry = CollectGeometry(surface.layerMask, surface.notWalkableLayers);
-  Result<std::unique_ptr<NavMeshData>> built = NavMeshData::Build(geometry, surface.settings);
+  // Maps come back with the same static geometry, so their tiles are kept in the device folder.
+  const std::filesystem::path& dataDir = world_.config().dataDir;
+  const std::filesystem::path folder = dataDir.empty() ? std::filesystem::path() : dataDir / "navmesh";
+  Result<std::unique_ptr<NavMeshData>> built =
+      NavMeshData::Build(geometry, surface.settings, NavMeshData::Cache::Use, folder);
   if (!built) {
     mesh_.reset();
     world_.log().Error("NavMesh: build failed: " + built.error().message);

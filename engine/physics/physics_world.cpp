@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -193,27 +192,28 @@ void PhysicsWorld::Step(float dt) {
   }
 
   Gather();
-  std::unordered_map<const Rigidbody*, int>& moverOf = moverOf_;
-  moverOf.clear();
-  moved_.clear();
+  moverOf_.clear();
   // Resized, not rebuilt, so the movers' lists keep their storage from step to step.
-  movers_.resize(moves.size());
-  for (std::size_t m = 0; m < moves.size(); ++m) {
-    moverOf[moves[m].first] = static_cast<int>(m);
+  // Grown, never shrunk: a shorter step must not free the lists of the movers past its end.
+  moverCount_ = moves.size();
+  if (movers_.size() < moverCount_) movers_.resize(moverCount_);
+  for (std::size_t m = 0; m < moverCount_; ++m) {
+    moverOf_.emplace_back(moves[m].first, static_cast<int>(m));
     movers_[m].body = moves[m].first;
     movers_[m].solids.clear();
+    movers_[m].moved = Vector3::zero();
   }
+  std::sort(moverOf_.begin(), moverOf_.end());
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
     const Entry& e = entries_[i];
     if (e.body == nullptr || e.collider->isTrigger) continue;
-    auto it = moverOf.find(e.body);
-    if (it != moverOf.end()) movers_[it->second].solids.push_back(i);
+    if (int m = MoverOf(e.body); m >= 0) movers_[m].solids.push_back(i);
   }
 
   // Broadphase over the swept bounds of the movers, so each one tests only what it can reach this step.
   bounds_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) bounds_[i] = entries_[i].bounds;
-  for (std::size_t m = 0; m < movers_.size(); ++m) {
+  for (std::size_t m = 0; m < moverCount_; ++m) {
     const Vector3& d = moves[m].second;
     for (int id : movers_[m].solids) {
       Aabb moved{bounds_[id].min + d, bounds_[id].max + d};
@@ -221,8 +221,8 @@ void PhysicsWorld::Step(float dt) {
     }
   }
   broadphase_.FindPairs(bounds_, pairs_);
-  neighbours_.resize(entries_.size());
-  for (std::vector<int>& list : neighbours_) list.clear();
+  if (neighbours_.size() < entries_.size()) neighbours_.resize(entries_.size());
+  for (std::size_t n = 0; n < entries_.size(); ++n) neighbours_[n].clear();
   for (const auto& [i, j] : pairs_) {
     const Entry& a = entries_[i];
     const Entry& b = entries_[j];
@@ -232,7 +232,7 @@ void PhysicsWorld::Step(float dt) {
     neighbours_[j].push_back(i);
   }
 
-  for (std::size_t m = 0; m < movers_.size(); ++m) MoveBody(movers_[m], moves[m].second, dt);
+  for (std::size_t m = 0; m < moverCount_; ++m) MoveBody(movers_[m], moves[m].second, dt);
 
   UpdateTriggers();
 }
@@ -244,7 +244,7 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
   if (mover.solids.empty()) {
     // Nothing solid to stop it (a body with only triggers): it goes where it is sent.
     t.SetPosition(t.position() + displacement);
-    moved_[&body] = displacement;
+    mover.moved = displacement;
     return;
   }
 
@@ -343,24 +343,31 @@ void PhysicsWorld::MoveBody(Mover& mover, const Vector3& requested, float /*dt*/
     }
   }
   t.SetPosition(t.position() + total);
-  moved_[&body] = total;
+  mover.moved = total;
+}
+
+int PhysicsWorld::MoverOf(const Rigidbody* body) const {
+  auto it = std::lower_bound(moverOf_.begin(), moverOf_.end(), std::pair<const Rigidbody*, int>(body, -1));
+  return it != moverOf_.end() && it->first == body ? it->second : -1;
 }
 
 void PhysicsWorld::UpdateTriggers() {
   Gather();
   for (Entry& e : entries_) {
     if (e.body == nullptr || !e.collider->isTrigger || e.shape.kind != ShapeKind::Sphere) continue;
-    auto it = moved_.find(e.body);
-    if (it == moved_.end() || it->second.sqrMagnitude() < e.shape.radius * e.shape.radius * 0.25f) continue;
+    const int m = MoverOf(e.body);
+    if (m < 0 || movers_[m].moved.sqrMagnitude() < e.shape.radius * e.shape.radius * 0.25f) continue;
     // A fast trigger sphere (a shell) touches whatever it swept past this step, not only where it ended.
-    e.shape = Shape::Capsule(e.shape.center - it->second, e.shape.center, e.shape.radius);
+    e.shape = Shape::Capsule(e.shape.center - movers_[m].moved, e.shape.center, e.shape.radius);
     e.bounds = e.shape.Bounds();
   }
   bounds_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) bounds_[i] = entries_[i].bounds;
   broadphase_.FindPairs(bounds_, pairs_);
 
-  std::vector<Overlap> current;
+  // Member lists, so a step reuses their storage; nothing below runs a step again while they are walked.
+  std::vector<Overlap>& current = currentOverlaps_;
+  current.clear();
   for (const auto& [i, j] : pairs_) {
     const Entry& a = entries_[i];
     const Entry& b = entries_[j];
@@ -376,7 +383,10 @@ void PhysicsWorld::UpdateTriggers() {
   std::sort(current.begin(), current.end(),
             [&](const Overlap& x, const Overlap& y) { return key(x) < key(y); });
 
-  std::vector<Overlap> exits, enters;
+  std::vector<Overlap>& exits = exits_;
+  std::vector<Overlap>& enters = enters_;
+  exits.clear();
+  enters.clear();
   std::size_t i = 0, j = 0;
   while (i < overlaps_.size() || j < current.size()) {
     if (j == current.size() || (i < overlaps_.size() && key(overlaps_[i]) < key(current[j]))) {
@@ -393,7 +403,7 @@ void PhysicsWorld::UpdateTriggers() {
       ++j;
     }
   }
-  overlaps_ = std::move(current);
+  overlaps_.swap(current);
 
   for (const Overlap& o : exits) {
     // A destroyed collider is gone: its overlaps end without a report, since there is nothing to name.

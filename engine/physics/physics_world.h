@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +68,7 @@ class PhysicsWorld {
   struct Mover {
     Rigidbody* body;
     std::vector<int> solids;  // entries of its own solid colliders
+    Vector3 moved;            // how far it went this step
   };
 
   void Compact();
@@ -92,13 +92,18 @@ class PhysicsWorld {
   std::vector<Aabb> bounds_;
   std::vector<std::pair<int, int>> pairs_;
   std::vector<std::vector<int>> neighbours_;
-  std::vector<Mover> movers_;
+  std::vector<Mover> movers_;  // the first moverCount_ are this step's
+  std::size_t moverCount_ = 0;
   std::vector<std::pair<Rigidbody*, Vector3>> moves_;
-  std::unordered_map<const Rigidbody*, int> moverOf_;
+  // Body -> index into movers_, sorted by body; a flat list keeps its storage where a hash map frees nodes.
+  std::vector<std::pair<const Rigidbody*, int>> moverOf_;
   std::vector<int> candidates_;
   Broadphase broadphase_;
-  std::vector<Overlap> overlaps_;                        // sorted by (a, b)
-  std::unordered_map<const Rigidbody*, Vector3> moved_;  // how far each body went this step
+  std::vector<Overlap> overlaps_;  // sorted by (a, b)
+  std::vector<Overlap> currentOverlaps_, exits_, enters_;
+
+  // The index into movers_ of a body moving this step, or -1.
+  int MoverOf(const Rigidbody* body) const;
 };
 
 }  // namespace engine

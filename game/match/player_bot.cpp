@@ -250,8 +250,10 @@ void PlayerBot::Move() {
     const float stopping = agent ? agent->stoppingDistance : 0.0f;
     if ((here - targetPoint).magnitude() < stopping)
       RandomPoint((*firstEnemy)->transform().position(), range * 2.0f, targetPoint);
-    // A copy of the list: firing may run remote calls here at once.
-    const std::vector<engine::Ref<engine::GameObject>> enemies = inRange;
+    // A copy of the list: firing may run remote calls here at once. The copy is a member so that its
+    // storage serves every step; nothing the loop calls walks it.
+    enemiesScratch_.assign(inRange.begin(), inRange.end());
+    const std::vector<engine::Ref<engine::GameObject>>& enemies = enemiesScratch_;
     for (const auto& entry : enemies) {
       if (destroyed()) return;
       if (!entry) continue;

@@ -83,6 +83,7 @@ class PlayerBot : public engine::ComponentOf<PlayerBot, Player> {
   engine::Vector3 SpawnPosition(int k) const;
 
   bool stopped_ = false;
+  std::vector<engine::Ref<engine::GameObject>> enemiesScratch_;
 };
 
 }  // namespace brontel

@@ -189,8 +189,8 @@ void GameManager::AddScore(ScoreType scoreType, int teamIndex) {
 
 bool GameManager::IsGameOver() {
   maxScore = kWinScore;
-  const auto score = RoomExtensions::GetScore(Client().currentRoom());
-  if (!score || score->size() < 2) return false;
+  const std::vector<std::int32_t>* score = RoomExtensions::FindScore(Client().currentRoom());
+  if (score == nullptr || score->size() < 2) return false;
   return (*score)[0] >= maxScore || (*score)[1] >= maxScore;
 }
 

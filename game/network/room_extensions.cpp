@@ -25,12 +25,15 @@ void Write(net::Room* room, const char* key, net::Value value) {
 }  // namespace
 
 std::optional<std::vector<std::int32_t>> RoomExtensions::GetScore(const net::Room* room) {
-  if (room == nullptr) return std::nullopt;
-  const net::Value* v = room->customProperties().Find(kScore);
-  if (v == nullptr) return std::nullopt;
-  const auto* array = v->GetIf<std::vector<std::int32_t>>();
+  const std::vector<std::int32_t>* array = FindScore(room);
   if (array == nullptr) return std::nullopt;
   return *array;
+}
+
+const std::vector<std::int32_t>* RoomExtensions::FindScore(const net::Room* room) {
+  if (room == nullptr) return nullptr;
+  const net::Value* v = room->customProperties().Find(kScore);
+  return v != nullptr ? v->GetIf<std::vector<std::int32_t>>() : nullptr;
 }
 
 std::vector<std::int32_t> RoomExtensions::AddScore(net::Room* room, int teamIndex, int value, bool bUpdate) {

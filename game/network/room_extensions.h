@@ -25,6 +25,9 @@ class RoomExtensions {
 
   // The scores of team 0 and team 1, or nothing when the room (or its "score") is missing.
   static std::optional<std::vector<std::int32_t>> GetScore(const net::Room* room);
+  // The same without a copy, for checks made every step; null when there is no score. Valid until the
+  // room's properties change.
+  static const std::vector<std::int32_t>* FindScore(const net::Room* room);
   // Adds `value` to the team's entry in place (reads on this device see the sum at once) and sends the
   // whole array; returns it. `bUpdate` has no effect.
   static std::vector<std::int32_t> AddScore(net::Room* room, int teamIndex, int value, bool bUpdate);

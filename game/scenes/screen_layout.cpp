@@ -37,6 +37,7 @@ constexpr Vector2 kTopRight{1, 1};
 constexpr Vector2 kTop{0.5f, 1};
 constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Vector2 kRight{1, 0.5f};
+constexpr Vector2 kLeft{0, 0.5f};
 
 Place At(std::string_view name, std::string_view parent, Vector2 anchor, Vector2 position, Vector2 size,
          int fontSize = 0) {
@@ -53,6 +54,8 @@ const std::vector<Place>& Table() {
         At("NameLabel", "", kTopLeft, {230, -40}, {420, 56}, 30),
         At("LobbyTitle", "LobbyRoot", kTop, {0, -120}, {900, 110}, 72),
         At("LobbySubtitle", "LobbyRoot", kTop, {0, -210}, {900, 60}, 34),
+        // The lobby's own buttons stack in a column down the left side, clear of the start buttons.
+        At("LobbyButtons", "", kLeft, {110, -40}, {200, 560}),
         At("StartBt", "", kBottomRight, {-190, 220}, {320, 100}),
         At("StartMultiBt", "", kBottomRight, {-190, 90}, {320, 100}),
         At("LoadingDots", "LoadPanel", kCentre, {0, 0}, {160, 40}),

@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "game/match/player.h"
+#include "game/match/player_bot.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
 #include "game/network/ui_main.h"
@@ -129,6 +130,8 @@ TEST_F(ClientWindow, DragOnTheMoveStickDrivesTheTankAsScriptedInputDoes) {
   engine::InputState& input = engine::InputState::Of(*world);
   input.SetSource(nullptr);
   input.ReleaseAll();
+  // The bots now fight the player's tank; without them the two drives meet the same ground.
+  for (PlayerBot* bot : engine::Object::FindObjectsOfType<PlayerBot>()) bot->gameObject().SetActive(false);
   Step(20);
   Player& tank = LocalTank();
   const float way = tank.transform().position().x > 0.0f ? -1.0f : 1.0f;
@@ -172,6 +175,9 @@ class LobbyWindow : public ClientWindow {
 
 TEST_F(LobbyWindow, ClickOnTheStartButtonStartsAndBesideItDoesNot) {
   Step(3);
+  // Past the title overlay, as a signed-in player sees the lobby.
+  if (engine::GameObject* title = engine::GameObject::Find("Title")) title->SetActive(false);
+  Step(1);
   Frame();
   engine::GameObject* start = engine::GameObject::Find("StartBt");
   UIMain* ui = engine::Object::FindObjectOfType<UIMain>();
@@ -191,6 +197,10 @@ TEST_F(LobbyWindow, ClickOnTheStartButtonStartsAndBesideItDoesNot) {
   Step(2);
   EXPECT_FALSE(loadPanel->activeSelf());
 
+  const auto* hit = window->ui().Hit(rect->center());
+  ASSERT_NE(hit, nullptr);
+  ASSERT_NE(hit->widget.get(), nullptr);
+  EXPECT_EQ(hit->widget->gameObject().name, "StartBt");
   window->PointerDown(*world, 0, rect->center());
   window->PointerUp(*world, 0, rect->center());
   Step(2);

@@ -1,6 +1,10 @@
 #include "engine/navigation/nav_mesh_data.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace engine {
 namespace {
@@ -86,6 +90,72 @@ TEST(NavMeshDataTest, BuildRefusesBadInput) {
   NavGeometry onlyWalls;
   onlyWalls.AddBox({0, 1, 0}, Quaternion::identity(), {3, 1, 3}, NavArea::kNotWalkable);
   EXPECT_FALSE(NavMeshData::Build(onlyWalls, {}));
+}
+
+// A map loaded again builds its mesh from the cache; the paths must be those of a fresh build.
+TEST(NavMeshDataTest, ACachedMeshGivesTheSamePathsAsAFreshBuild) {
+  NavMeshCache& cache = NavMeshCache::Shared();
+  cache.Clear();
+  NavGeometry geometry = FloorWithWall();
+  auto fresh = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Bypass);
+  auto first = NavMeshData::Build(geometry, {});
+  const std::uint64_t hitsBefore = cache.hits();
+  auto cached = NavMeshData::Build(geometry, {});
+  ASSERT_TRUE(fresh && first && cached);
+  EXPECT_EQ(cache.hits(), hitsBefore + 1);
+  EXPECT_EQ(cached.value()->polygonCount(), fresh.value()->polygonCount());
+
+  const Vector3 ends[][2] = {{{-5, 0, -5}, {-5, 0, 5}}, {{8, 0, -8}, {-8, 0, 8}}, {{-9, 0, 1}, {9, 0, -1}}};
+  for (const auto& e : ends) {
+    std::vector<Vector3> a, b;
+    ASSERT_TRUE(fresh.value()->FindPath(e[0], e[1], NavArea::kAllAreas, a));
+    ASSERT_TRUE(cached.value()->FindPath(e[0], e[1], NavArea::kAllAreas, b));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_LT(Vector3::Distance(a[i], b[i]), 1e-6f);
+  }
+
+  // Other geometry is another entry, never the cached one.
+  geometry.AddBox({5, 1, 5}, Quaternion::identity(), {1, 1, 1}, NavArea::kNotWalkable);
+  const std::uint64_t missesBefore = cache.misses();
+  auto other = NavMeshData::Build(geometry, {});
+  ASSERT_TRUE(other);
+  EXPECT_EQ(cache.misses(), missesBefore + 1);
+}
+
+// A tile kept in the device folder serves the next run; a damaged file is rebuilt, never trusted.
+TEST(NavMeshDataTest, TilesKeptOnDiskServeTheNextRunAndDamagedOnesAreRebuilt) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("navtiles-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  NavMeshCache& cache = NavMeshCache::Shared();
+  const NavGeometry geometry = FloorWithWall();
+  cache.Clear();
+  auto built = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, folder);
+  ASSERT_TRUE(built);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  const std::filesystem::path file = std::filesystem::directory_iterator(folder)->path();
+
+  cache.Clear();  // a new process: nothing in memory
+  ASSERT_TRUE(cache.Load(folder, geometry, {}));
+  auto loaded = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, folder);
+  ASSERT_TRUE(loaded);
+  std::vector<Vector3> a, b;
+  ASSERT_TRUE(built.value()->FindPath({-5, 0, -5}, {-5, 0, 5}, NavArea::kAllAreas, a));
+  ASSERT_TRUE(loaded.value()->FindPath({-5, 0, -5}, {-5, 0, 5}, NavArea::kAllAreas, b));
+  EXPECT_EQ(a.size(), b.size());
+
+  {
+    std::ofstream damaged(file, std::ios::binary | std::ios::trunc);
+    damaged << "BNAVTIL1 not a tile";
+  }
+  cache.Clear();
+  EXPECT_FALSE(cache.Load(folder, geometry, {}));
+  auto rebuilt = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, folder);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt.value()->polygonCount(), built.value()->polygonCount());
+  cache.Clear();
+  EXPECT_TRUE(cache.Load(folder, geometry, {}));  // the rebuild replaced the damaged file
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
