@@ -1,6 +1,7 @@
 // brontel-room-server: the room server of online play over ENet.
-//   brontel-room-server [--bind ADDR] [--port 5055]
-// Binds the loopback address unless told otherwise; --port 0 picks a free port. Stops on SIGINT or SIGTERM.
+//   brontel-room-server [--bind ADDR] [--port 5055] [--set LIMIT=VALUE]...
+// Binds the loopback address unless told otherwise; --port 0 picks a free port. --set changes one of the
+// server's limits (docs/security.md lists them). Stops on SIGINT or SIGTERM.
 
 #include <chrono>
 #include <csignal>
@@ -29,7 +30,10 @@ void PrintLine(const std::string& line) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: brontel-room-server [--bind ADDR] [--port PORT]\n");
+  std::fprintf(stderr,
+               "usage: brontel-room-server [--bind ADDR] [--port PORT] [--set LIMIT=VALUE]...\nlimits:");
+  for (const std::string& key : net::ServerSettings::Keys()) std::fprintf(stderr, " %s", key.c_str());
+  std::fprintf(stderr, "\n");
   return 2;
 }
 
@@ -38,11 +42,19 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   long port = 5055;
+  net::ServerSettings settings;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--bind" || arg == "--port") && i + 1 < argc) {
+    if ((arg == "--bind" || arg == "--port" || arg == "--set") && i + 1 < argc) {
       std::string value = argv[++i];
-      if (arg == "--bind") {
+      if (arg == "--set") {
+        std::size_t eq = value.find('=');
+        if (eq == std::string::npos || !settings.Set(value.substr(0, eq), value.substr(eq + 1))) {
+          std::fprintf(stderr, "brontel-room-server: --set takes LIMIT=VALUE with a known limit, not %s\n",
+                       value.c_str());
+          return Usage();
+        }
+      } else if (arg == "--bind") {
         bind = value;
       } else {
         char* end = nullptr;
@@ -54,7 +66,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  net::ServerSettings settings;
   if (std::string error = settings.Validate(); !error.empty()) {
     std::fprintf(stderr, "brontel-room-server: bad settings: %s\n", error.c_str());
     return 1;

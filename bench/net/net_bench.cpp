@@ -52,8 +52,7 @@ net::Message ShotCall() {
 
 net::ServerSettings BenchSettings() {
   net::ServerSettings s;
-  s.rpcPerSecond = 100000000;
-  s.rpcDisconnectPerSecond = 100000000;
+  s.rpc = {100000000, 100000000};
   s.maxPlayersPerRoom = kMembers;
   return s;
 }
@@ -73,6 +72,7 @@ void BM_RelayLogic(benchmark::State& state) {
     out.clear();
     server.TakeOutgoing(out);
     benchmark::DoNotOptimize(out.data());
+    for (const auto& p : out) server.OnDelivered(p.peer, p.bytes.size());
   }
   state.SetItemsProcessed(state.iterations());
 }

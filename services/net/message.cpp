@@ -16,6 +16,28 @@ bool IsKnownMessageType(std::uint8_t type) {
           type <= static_cast<std::uint8_t>(MsgType::LeftRoom));
 }
 
+const char* ToString(CloseReason reason) {
+  switch (reason) {
+    case CloseReason::None:
+      break;
+    case CloseReason::BadInput:
+      return "bad input";
+    case CloseReason::Timeout:
+      return "timed out";
+    case CloseReason::NoRoom:
+      return "in no room for too long";
+    case CloseReason::Flooding:
+      return "over the request limits";
+    case CloseReason::NotReading:
+      return "not reading its messages";
+    case CloseReason::ServerFull:
+      return "server full";
+    case CloseReason::AddressFull:
+      return "too many connections from this address";
+  }
+  return "no reason given";
+}
+
 namespace {
 
 void WriteValue(WireWriter& w, const Value& value) {
@@ -350,6 +372,19 @@ void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out) {
   io.w.U8(static_cast<std::uint8_t>(message.type));
   // The writer only reads the fields; Fields takes them by reference to share one layout with the reader.
   Fields(const_cast<Message&>(message), io);
+}
+
+std::size_t EncodedSize(const Message& message) {
+  std::vector<std::uint8_t> bytes;
+  EncodeMessage(message, bytes);
+  return bytes.size();
+}
+
+std::size_t EncodedSize(const Table& table) {
+  std::vector<std::uint8_t> bytes;
+  WireWriter w(bytes);
+  WriteValue(w, Value(table));
+  return bytes.size();
 }
 
 bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,

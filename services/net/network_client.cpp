@@ -407,9 +407,11 @@ void NetworkClient::Frame() {
 
 void NetworkClient::HandleTransportLost(const std::string& reason) {
   DisconnectCause cause = DisconnectCause::ConnectionLost;
-  if (state_ == ClientState::Connecting || reason == "cannot connect" || reason == "refused")
+  // A transport may add the server's reason after a colon ("refused: server full").
+  auto says = [&reason](const char* what) { return reason.rfind(what, 0) == 0; };
+  if (state_ == ClientState::Connecting || says("cannot connect") || says("refused"))
     cause = DisconnectCause::ExceptionOnConnect;
-  else if (reason == "closed by server")
+  else if (says("closed by server"))
     cause = DisconnectCause::DisconnectByServer;
   if (room_) LeaveRoomLocally();
   CloseTransport();
