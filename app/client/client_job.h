@@ -22,6 +22,9 @@ class ClientJob {
   static constexpr int kOnlineFastSpeedUp = 4;
   static constexpr int kAloneMinFrames = 600;
   static constexpr int kAloneMaxFrames = 1200;
+  // Online, how long the device may be without a room (no slot on the server, or no room it can get) before
+  // it gives up the match; the setting "roomServer.roomWaitSeconds" changes it.
+  static constexpr long long kRoomWaitSeconds = 30;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -50,6 +53,8 @@ class ClientJob {
   void LookAgainWhenAlone();
   void BackToLobby();
   MatchSummary Summarise(int number) const;
+  // The network client's last word on why it is not in a room, from the device log.
+  std::string LastNetworkProblem() const;
 
   engine::World& world_;
   const engine::Settings& settings_;

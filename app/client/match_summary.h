@@ -6,10 +6,11 @@ namespace brontel::app {
 
 // What one match of the client came to, printed as one line of JSON.
 struct MatchSummary {
-  int match = 1;                   // 1-based number of the match in this run
-  std::string mode = "offline";    // offline, online, lan
-  std::string result = "timeout";  // win, lose, timeout (the frame budget ran out first)
-  std::string detail;              // why a match did not end, when it did not
+  int match = 1;                 // 1-based number of the match in this run
+  std::string mode = "offline";  // offline, online, lan
+  // win, lose, timeout (the frame budget ran out first), noroom (online: no slot or room on the room server)
+  std::string result = "timeout";
+  std::string detail;  // why a match did not end, when it did not
   int ownTeam = 0;
   int ownTeamScore = 0;
   int enemyTeamScore = 0;

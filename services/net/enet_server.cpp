@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "services/net/enet_transport.h"
@@ -41,7 +42,11 @@ bool EnetServer::Start(const std::string& address, std::uint16_t port, std::stri
   }
   bind.port = port;
   const ServerSettings& s = logic_.settings();
-  host_ = enet_host_create(&bind, s.maxPeers, 2, 0, 0);
+  // Spare slots past the limits, so a connection over them reaches the logic and is told why it is refused
+  // (ENet itself would drop it without a word, leaving the client to time out).
+  const std::size_t slots =
+      std::min<std::size_t>(std::size_t{s.maxPeers} + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  host_ = enet_host_create(&bind, slots, 2, 0, 0);
   if (!host_) {
     error = "cannot bind " + address + ":" + std::to_string(port);
     return false;
@@ -49,7 +54,7 @@ bool EnetServer::Start(const std::string& address, std::uint16_t port, std::stri
   // ENet's own defaults (32 MiB) would let one peer hold that much memory.
   host_->maximumPacketSize = s.maxPacketBytes;
   host_->maximumWaitingData = s.maxWaitingDataBytes;
-  host_->duplicatePeers = s.maxConnectionsPerAddress;
+  host_->duplicatePeers = s.maxConnectionsPerAddress + 1;
   ENetAddress actual;
   enet_socket_get_address(host_->socket, &actual);
   port_ = actual.port;

@@ -28,6 +28,8 @@ class EnetServer {
  private:
   void Flush(std::int64_t nowMs);
 
+  static constexpr std::size_t kSpareSlots = 16;
+
   RoomServer& logic_;
   ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;

@@ -492,6 +492,11 @@ void NetworkClient::Handle(Message& m) {
       if (state_ == ClientState::Joining) state_ = ClientState::ConnectedToMaster;
       short code = static_cast<short>(m.code2);
       std::string text = m.text;
+      const auto op = static_cast<MsgType>(m.code);
+      if (op == MsgType::JoinRandom || op == MsgType::CreateRoom || op == MsgType::JoinRoom)
+        world_.log().Info("Server refused " +
+                          std::string(op == MsgType::CreateRoom ? "a new room" : "a join") + " (error " +
+                          std::to_string(code) + "): " + EscapeForLog(text));
       switch (static_cast<MsgType>(m.code)) {
         case MsgType::JoinRandom:
           Broadcast([&](NetworkCallbacks& c) { c.OnJoinRandomFailed(code, text); });
@@ -503,7 +508,7 @@ void NetworkClient::Handle(Message& m) {
           Broadcast([&](NetworkCallbacks& c) { c.OnJoinRoomFailed(code, text); });
           break;
         default:
-          Warn("Server refused a request: " + text);
+          Warn("Server refused a request: " + EscapeForLog(text));
           break;
       }
       return;
