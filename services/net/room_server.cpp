@@ -413,7 +413,7 @@ void RoomServer::HandleJoinRandom(Peer& peer, const Message& m) {
       if (!have || !(*have == value)) match = false;
     }
     if (!match) continue;
-    Join(peer, *room, false);
+    Join(peer, *room, MsgType::JoinRandom);
     return;
   }
   Fail(peer, MsgType::JoinRandom, ErrorCode::NoMatchFound, "No match found");
@@ -453,7 +453,7 @@ void RoomServer::HandleCreate(Peer& peer, Message& m) {
   Reaccount(ref);
   Log("room \"" + EscapeForLog(ref.name) + "\" created (version \"" + EscapeForLog(ref.gameVersion) + "\", " +
       std::to_string(ref.maxPlayers) + " players) by " + Who(peer));
-  Join(peer, ref, true);
+  Join(peer, ref, MsgType::CreateRoom);
 }
 
 void RoomServer::HandleJoinByName(Peer& peer, const Message& m) {
@@ -463,13 +463,14 @@ void RoomServer::HandleJoinByName(Peer& peer, const Message& m) {
     if (!room->isOpen) return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomClosed, "Room closed");
     if (room->members.size() >= room->maxPlayers)
       return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomFull, "Room full");
-    Join(peer, *room, false);
+    Join(peer, *room, MsgType::JoinRoom);
     return;
   }
   Fail(peer, MsgType::JoinRoom, ErrorCode::RoomNotFound, "Room not found");
 }
 
-void RoomServer::Join(Peer& peer, Room& room, bool created) {
+void RoomServer::Join(Peer& peer, Room& room, MsgType op) {
+  const bool created = op == MsgType::CreateRoom;
   Message joined;
   joined.type = MsgType::Joined;
   joined.name = room.name;
@@ -486,7 +487,6 @@ void RoomServer::Join(Peer& peer, Room& room, bool created) {
 
   // The property cap keeps the reply within a packet; should it not, the joiner is told rather than sent a
   // reply it would refuse.
-  const MsgType op = created ? MsgType::CreateRoom : MsgType::JoinRoom;
   const std::size_t replyBytes = EncodedSize(joined);
   if (replyBytes > settings_.maxPacketBytes) {
     Log(Who(peer) + ": join reply of " + std::to_string(replyBytes) + " bytes over the packet limit");

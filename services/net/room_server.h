@@ -92,7 +92,8 @@ class RoomServer {
   // Who writes the state stream of a view (0: nobody known), and whether peer may manage the view.
   std::int32_t StreamOwner(const Room& room, std::int32_t viewId) const;
   bool MayControl(const Peer& peer, const Room& room, std::int32_t viewId) const;
-  void Join(Peer& peer, Room& room, bool created);
+  // `op` is the request that asked for the join, named in a refusal.
+  void Join(Peer& peer, Room& room, MsgType op);
   void Leave(Peer& peer, bool notifyPeer);
   void Close(Peer& peer, CloseReason why, const std::string& reason);
   void Fail(Peer& peer, MsgType op, ErrorCode code, const std::string& text);
