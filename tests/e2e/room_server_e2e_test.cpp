@@ -83,6 +83,34 @@ class ServerProcess {
   bool stopped_ = false;
 };
 
+// A bare ENet peer of the room server, speaking the protocol by hand.
+struct RawEnetPeer {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  explicit RawEnetPeer(std::uint16_t port) {
+    if (!net::EnsureEnetInitialized()) return;
+    host = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (!host) return;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    peer = enet_host_connect(host, &address, 2, 0);
+  }
+  ~RawEnetPeer() {
+    if (host) enet_host_destroy(host);
+  }
+  RawEnetPeer(const RawEnetPeer&) = delete;
+  RawEnetPeer& operator=(const RawEnetPeer&) = delete;
+  void Send(std::vector<std::uint8_t> bytes) {
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+  void Send(const std::vector<net::Message>& ms) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& m : ms) net::EncodeMessage(m, bytes);
+    Send(std::move(bytes));
+  }
+};
+
 // Real devices over ENet: worlds stepped in a loop, with a short pause so the sockets get their traffic.
 struct OverEnet : ::testing::Test {
   ServerProcess server;
@@ -154,17 +182,12 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
   }
   close(sock);
   // A real ENet peer that sends a hello cut short: the server closes it.
-  ASSERT_TRUE(net::EnsureEnetInitialized());
-  ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
-  ASSERT_NE(host, nullptr);
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  address.port = server.port();
-  ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
+  RawEnetPeer raw(server.port());
+  ASSERT_NE(raw.peer, nullptr);
   bool connected = false, dropped = false;
   for (int i = 0; i < 2000 && !dropped; ++i) {
     ENetEvent event;
-    while (enet_host_service(host, &event, 2) > 0) {
+    while (enet_host_service(raw.host, &event, 2) > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
         connected = true;
         net::Message hello;
@@ -174,7 +197,7 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
         std::vector<std::uint8_t> bytes;
         net::EncodeMessage(hello, bytes);
         bytes.resize(bytes.size() - 3);
-        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        raw.Send(bytes);
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         enet_packet_destroy(event.packet);
       } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -182,7 +205,6 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
       }
     }
   }
-  enet_host_destroy(host);
   EXPECT_TRUE(connected);
   EXPECT_TRUE(dropped);
   // Well-behaved clients are still served.
@@ -194,17 +216,8 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
 TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
   ASSERT_NE(server.port(), 0);
   JoinAndCall();
-  ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
-  ASSERT_NE(host, nullptr);
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  address.port = server.port();
-  ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
-  auto send = [&](const std::vector<net::Message>& ms) {
-    std::vector<std::uint8_t> bytes;
-    for (const auto& m : ms) net::EncodeMessage(m, bytes);
-    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-  };
+  RawEnetPeer raw(server.port());
+  ASSERT_NE(raw.peer, nullptr);
   net::Message call;
   call.type = net::MsgType::Rpc;
   call.viewId = 3001;
@@ -219,7 +232,7 @@ TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
   const auto start = std::chrono::steady_clock::now();
   while (!closed && sent < 2048 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
     ENetEvent event;
-    while (enet_host_service(host, &event, 1) > 0) {
+    while (enet_host_service(raw.host, &event, 1) > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
         net::Message hello;
         hello.type = net::MsgType::Hello;
@@ -227,7 +240,7 @@ TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
         hello.text = "hoarder";
         net::Message join;
         join.type = net::MsgType::JoinRandom;
-        send({hello, join});
+        raw.Send({hello, join});
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         std::vector<net::Message> in;
         std::string error;
@@ -244,11 +257,10 @@ TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
       }
     }
     if (joined && !closed) {
-      for (int i = 0; i < 4; ++i, ++sent) send({call});  // about 200 a second
+      for (int i = 0; i < 4; ++i, ++sent) raw.Send({call});  // about 200 a second
       Step(10);
     }
   }
-  enet_host_destroy(host);
   EXPECT_TRUE(closed) << sent << " calls sent";
   EXPECT_EQ(closedWith, static_cast<enet_uint32>(net::CloseReason::Flooding));
   EXPECT_GT(refusals, 0);
