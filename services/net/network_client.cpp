@@ -637,7 +637,7 @@ void NetworkClient::HandleJoined(Message& m) {
   inLobby_ = false;
   bool created = pendingCreate_;
   pendingCreate_ = false;
-  world_.log().Info("Joined room \"" + room_->name_ + "\" as actor " + std::to_string(m.actor));
+  world_.log().Info("Joined room \"" + EscapeForLog(room_->name_) + "\" as actor " + std::to_string(m.actor));
   if (created) Broadcast([](NetworkCallbacks& c) { c.OnCreatedRoom(); });
   if (!room_) return;
   Broadcast([](NetworkCallbacks& c) { c.OnJoinedRoom(); });
