@@ -93,6 +93,12 @@ std::size_t RoomServer::queuedBytes(PeerId id) const {
   return it == peers_.end() ? 0 : it->second->queued;
 }
 
+std::size_t RoomServer::largestRoomBytes() const {
+  std::size_t largest = 0;
+  for (const auto& [seq, room] : rooms_) largest = std::max(largest, room->bytes());
+  return largest;
+}
+
 std::size_t RoomServer::RecountBudgetedBytes() const {
   std::size_t total = 0;
   for (const auto& [id, peer] : peers_) total += peer->queued;

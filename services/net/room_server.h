@@ -65,6 +65,7 @@ class RoomServer {
   // What the memory budget counts: every room's buffered calls and properties, and every connection's queue.
   std::size_t budgetedBytes() const { return roomBytes_ + queuedBytes_; }
   std::size_t queuedBytes(PeerId peer) const;
+  std::size_t largestRoomBytes() const;
   // The same sums recounted from the rooms and queues themselves, for tests and fuzzers to check the books.
   std::size_t RecountBudgetedBytes() const;
   static std::uint32_t ServerTime(std::int64_t nowMs) { return static_cast<std::uint32_t>(nowMs); }

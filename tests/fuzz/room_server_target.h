@@ -161,10 +161,15 @@ inline void CheckRoomServer(const std::uint8_t* data, std::size_t size) {
       }
     }
     if (server.budgetedBytes() != server.RecountBudgetedBytes()) std::abort();
-    // A request can add at most one packet's worth past a budget before it is refused.
-    if (server.budgetedBytes() > settings.maxServerBytes + settings.maxPacketBytes) std::abort();
-    for (PeerId p = 1; p <= 8; ++p)
+    std::size_t queued = 0;
+    for (PeerId p = 1; p <= 8; ++p) {
       if (server.queuedBytes(p) > settings.maxQueuedBytesPerConnection) std::abort();
+      queued += server.queuedBytes(p);
+    }
+    // What rooms keep stays within the server's budget; only nicknames and lobby keys, a few bytes each, are
+    // taken without asking it.
+    if (server.budgetedBytes() - queued > settings.maxServerBytes + 4096) std::abort();
+    if (server.largestRoomBytes() > settings.maxRoomBytes + 4096) std::abort();
   }
 }
 

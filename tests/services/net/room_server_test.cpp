@@ -262,13 +262,14 @@ TEST(RoomServer, BufferedCallsAreBoundedInBytesAndTheFloodingSenderGoes) {
   RoomFixture f;
   const ServerSettings& limits = f.hub.server().settings();
   const auto call = Encode({BigBufferedCall()});
-  std::size_t peak = 0;
+  std::size_t peak = 0, peakRoom = 0;
   for (int i = 0; i < 2048 && !f.a.closed; ++i) {
     f.hub.SendRaw(f.a.id, call);
     if (i % 20 == 19) {  // 200 a second
       Pump(f.hub, 100);
       f.a.Collect(), f.b.Collect();
       peak = std::max(peak, f.hub.server().budgetedBytes());
+      peakRoom = std::max(peakRoom, f.hub.server().largestRoomBytes());
       EXPECT_EQ(f.hub.server().budgetedBytes(), f.hub.server().RecountBudgetedBytes());
     }
   }
@@ -277,6 +278,8 @@ TEST(RoomServer, BufferedCallsAreBoundedInBytesAndTheFloodingSenderGoes) {
   EXPECT_TRUE(f.a.closed);
   EXPECT_TRUE(LogHas(f.hub, "kept sending past the room's budget"));
   EXPECT_LE(peak, limits.maxRoomBytes + 2 * 1024 * 1024);  // the room, and what is in flight to b
+  EXPECT_LE(peakRoom, limits.maxRoomBytes);
+  EXPECT_GT(peakRoom, limits.maxRoomBytes * 3 / 4);
   const Message* refusal = Find(f.a, MsgType::OpFailed);
   ASSERT_NE(refusal, nullptr);
   EXPECT_EQ(refusal->code, static_cast<int>(MsgType::Rpc));
