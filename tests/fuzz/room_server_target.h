@@ -160,7 +160,8 @@ inline void CheckRoomServer(const std::uint8_t* data, std::size_t size) {
         connected[c.peer - 1] = false;
       }
     }
-    if (server.budgetedBytes() != server.RecountBudgetedBytes()) std::abort();
+    // The recount encodes every buffered call: now and then, and once at the end.
+    if (step % 16 == 0 && server.budgetedBytes() != server.RecountBudgetedBytes()) std::abort();
     std::size_t queued = 0;
     for (PeerId p = 1; p <= 8; ++p) {
       if (server.queuedBytes(p) > settings.maxQueuedBytesPerConnection) std::abort();
@@ -171,6 +172,7 @@ inline void CheckRoomServer(const std::uint8_t* data, std::size_t size) {
     if (server.budgetedBytes() - queued > settings.maxServerBytes + 4096) std::abort();
     if (server.largestRoomBytes() > settings.maxRoomBytes + 4096) std::abort();
   }
+  if (server.budgetedBytes() != server.RecountBudgetedBytes()) std::abort();
 }
 
 }  // namespace net::fuzz
