@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -58,10 +59,12 @@ class Fixture {
     userPath_ = "/v1/users/" + up["user"]["id"].get<std::string>();
     std::mt19937 random(7);
     for (int i = 0; i < kRankingRecords; ++i) {
-      embedded_->service().CreateObject("Ranking", {{"name", "player" + std::to_string(i)},
-                                                    {"score", static_cast<int>(random() % 1'000'000)},
-                                                    {"country", "KR"},
-                                                    {"level", 1 + i % 20}});
+      const auto made =
+          embedded_->service().CreateObject("Ranking", {{"name", "player" + std::to_string(i)},
+                                                        {"score", static_cast<int>(random() % 1'000'000)},
+                                                        {"country", "KR"},
+                                                        {"level", 1 + i % 20}});
+      if (!made.ok()) throw std::runtime_error("cannot seed the ranking: " + made.error().message);
     }
   }
   ~Fixture() {

@@ -1,9 +1,5 @@
 #include "services/backend/backend_client.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -12,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/settings.h"
 #include "services/backend/api_router.h"
 #include "services/backend/embedded_transport.h"
@@ -68,27 +65,6 @@ Error BadName(const std::string& what) {
 }
 
 // Writes `text` so that a crash leaves either the old file or the new one; readable by the owner only.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  std::error_code ec;
-  if (!synced) return false;
-  std::filesystem::rename(temporary, file, ec);
-  return !ec;
-}
-
 std::shared_ptr<User> UserFromJson(const json& userJson) {
   auto user =
       User::New(userJson.value("userName", std::string()), userJson.value("email", std::string()), "");
@@ -118,8 +94,8 @@ struct BackendClient::Worker {
     ReplyHandler onMainThread;
   };
 
-  Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner)
-      : world(world), transport(std::move(transport)), owner(std::move(owner)) {
+  Worker(engine::World& home, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client)
+      : world(home), transport(std::move(via)), owner(std::move(client)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -586,8 +562,12 @@ void BackendClient::KeepSession() {
   user["userName"] = currentUser_->UserName();
   user["email"] = currentUser_->Email();
   const json kept = {{"sessionToken", sessionToken_}, {"user", std::move(user)}};
-  if (!WriteFileAtomically(sessionFile_, kept.dump())) {
-    world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string());
+  // The token is a secret: the file is the user's alone, and its folder entry is flushed with it.
+  if (const engine::Status written =
+          engine::atomic_file::Write(sessionFile_, kept.dump(), engine::atomic_file::kPrivate);
+      !written) {
+    world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string() + ": " +
+                         written.message());
   }
 }
 
@@ -597,6 +577,11 @@ void BackendClient::ForgetSession() {
   if (sessionFile_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(sessionFile_, ec);
+  // A kept sign-in that stays on disk would sign the device in again at its next start.
+  if (ec) {
+    world_.log().Warning("backend: cannot forget the sign-in in " + sessionFile_.string() + ": " +
+                         ec.message());
+  }
 }
 
 void BackendClient::LoadKeptSession() {
