@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                            Target{"room_server", net::fuzz::CheckRoomServer},
                                            Target{"backend_request", backend::fuzz::CheckBackendRequest},
                                            Target{"geoip_reply", web::fuzz::CheckGeoIpReply}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
