@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
       std::string value = argv[++i];
       if (arg == "--set") {
         std::size_t eq = value.find('=');
-        if (eq == std::string::npos || !settings.Set(value.substr(0, eq), value.substr(eq + 1))) {
-          std::fprintf(stderr, "brontel-room-server: --set takes LIMIT=VALUE with a known limit, not %s\n",
-                       value.c_str());
+        engine::Status set = eq == std::string::npos
+                                 ? engine::Status::Fail(net::kBadSettings, "--set takes LIMIT=VALUE")
+                                 : settings.Set(value.substr(0, eq), value.substr(eq + 1));
+        if (!set) {
+          std::fprintf(stderr, "brontel-room-server: %s\n", set.message().c_str());
           return Usage();
         }
       } else if (arg == "--bind") {
@@ -66,15 +68,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (std::string error = settings.Validate(); !error.empty()) {
-    std::fprintf(stderr, "brontel-room-server: bad settings: %s\n", error.c_str());
+  if (engine::Status usable = settings.Validate(); !usable) {
+    std::fprintf(stderr, "brontel-room-server: bad settings: %s\n", usable.message().c_str());
     return 1;
   }
   net::RoomServer logic(settings, PrintLine);
   net::EnetServer server(logic);
-  std::string error;
-  if (!server.Start(bind, static_cast<std::uint16_t>(port), error)) {
-    std::fprintf(stderr, "brontel-room-server: %s\n", error.c_str());
+  if (engine::Status started = server.Start(bind, static_cast<std::uint16_t>(port)); !started) {
+    std::fprintf(stderr, "brontel-room-server: %s\n", started.message().c_str());
     return 1;
   }
 

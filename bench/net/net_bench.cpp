@@ -154,9 +154,8 @@ void BM_EnetRelayRoundTrip(benchmark::State& state) {
   net::EnsureEnetInitialized();
   net::RoomServer logic(BenchSettings());
   net::EnetServer server(logic);
-  std::string error;
-  if (!server.Start("127.0.0.1", 0, error)) {
-    state.SkipWithError(error.c_str());
+  if (engine::Status started = server.Start("127.0.0.1", 0); !started) {
+    state.SkipWithError(started.message().c_str());
     return;
   }
   std::atomic<bool> stop{false};

@@ -102,8 +102,8 @@ class Peers {
           if (p->onConnect) p->onConnect(*p);
           break;
         case ENET_EVENT_TYPE_RECEIVE: {
-          std::string error;
-          net::DecodePacket({event.packet->data, event.packet->dataLength}, {}, p->inbox, error);
+          // A packet that does not decode adds nothing; the checks look for what should have come.
+          (void)net::DecodePacket({event.packet->data, event.packet->dataLength}, {}, p->inbox);
           // Keeps what a check may ask about, not every call.
           std::erase_if(p->inbox, [](const net::Message& m) { return m.type == net::MsgType::RpcEvent; });
           enet_packet_destroy(event.packet);

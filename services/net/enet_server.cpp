@@ -30,16 +30,11 @@ EnetServer::~EnetServer() {
   if (host_) enet_host_destroy(host_);
 }
 
-bool EnetServer::Start(const std::string& address, std::uint16_t port, std::string& error) {
-  if (!EnsureEnetInitialized()) {
-    error = "cannot initialise ENet";
-    return false;
-  }
+engine::Status EnetServer::Start(const std::string& address, std::uint16_t port) {
+  auto fail = [](std::string what) { return engine::Status::Fail("net.bind", std::move(what)); };
+  if (!EnsureEnetInitialized()) return fail("cannot initialise ENet");
   ENetAddress bind;
-  if (enet_address_set_host_ip(&bind, address.c_str()) != 0) {
-    error = "bad bind address " + address;
-    return false;
-  }
+  if (enet_address_set_host_ip(&bind, address.c_str()) != 0) return fail("bad bind address " + address);
   bind.port = port;
   const ServerSettings& s = logic_.settings();
   // Spare slots past the limits, so a connection over them reaches the logic and is told why it is refused
@@ -47,10 +42,7 @@ bool EnetServer::Start(const std::string& address, std::uint16_t port, std::stri
   const std::size_t slots =
       std::min<std::size_t>(std::size_t{s.maxPeers} + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
   host_ = enet_host_create(&bind, slots, 2, 0, 0);
-  if (!host_) {
-    error = "cannot bind " + address + ":" + std::to_string(port);
-    return false;
-  }
+  if (!host_) return fail("cannot bind " + address + ":" + std::to_string(port));
   // ENet's own defaults (32 MiB) would let one peer hold that much memory.
   host_->maximumPacketSize = s.maxPacketBytes;
   host_->maximumWaitingData = s.maxWaitingDataBytes;
@@ -58,7 +50,7 @@ bool EnetServer::Start(const std::string& address, std::uint16_t port, std::stri
   ENetAddress actual;
   enet_socket_get_address(host_->socket, &actual);
   port_ = actual.port;
-  return true;
+  return engine::Status::Ok();
 }
 
 void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {

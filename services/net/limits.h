@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace net {
+
+// The code of settings that cannot be used.
+inline constexpr const char* kBadSettings = "net.settings";
 
 // What one decoded message may hold. A packet that breaks any of these is malformed.
 struct DecodeLimits {
@@ -54,11 +59,11 @@ struct ServerSettings {
   std::int64_t idleTimeoutMs = 10000;      // no traffic at all for this long: the client is gone
   std::int64_t roomlessTimeoutMs = 30000;  // connected but in no room for this long: closed
 
-  // An empty text when the settings are usable, else what is wrong.
-  std::string Validate() const;
-  // Sets the limit called `key` (as listed by Keys()) from a decimal text. False for an unknown key or a
-  // value that is not a whole number in range.
-  bool Set(const std::string& key, const std::string& value);
+  // Fails (code kBadSettings) saying what is wrong.
+  engine::Status Validate() const;
+  // Sets the limit called `key` (as listed by Keys()) from a decimal text. Fails (kBadSettings) for an
+  // unknown key or a value that is not a whole number in range, and leaves the settings as they were.
+  engine::Status Set(const std::string& key, const std::string& value);
   static std::vector<std::string> Keys();
 };
 

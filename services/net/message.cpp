@@ -387,34 +387,26 @@ std::size_t EncodedSize(const Table& table) {
   return bytes.size();
 }
 
-bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,
-                  std::string& error) {
+engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
+                            std::vector<Message>& out) {
   Reader io{WireReader(packet), limits};
-  if (packet.empty()) {
-    error = "empty packet";
-    return false;
-  }
+  if (packet.empty()) return engine::Status::Fail(kMalformed, "empty packet");
   std::uint32_t count = 0;
   while (!io.r.AtEnd()) {
-    if (++count > limits.maxMessagesPerPacket) {
-      error = "too many messages in one packet";
-      return false;
-    }
+    if (++count > limits.maxMessagesPerPacket)
+      return engine::Status::Fail(kMalformed, "too many messages in one packet");
     std::uint8_t type = io.r.U8();
-    if (!IsKnownMessageType(type)) {
-      error = "unknown message type " + std::to_string(type);
-      return false;
-    }
+    if (!IsKnownMessageType(type))
+      return engine::Status::Fail(kMalformed, "unknown message type " + std::to_string(type));
     Message m;
     m.type = static_cast<MsgType>(type);
     Fields(m, io);
-    if (!io.r.ok()) {
-      error = "truncated or malformed message of type " + std::to_string(type);
-      return false;
-    }
+    if (!io.r.ok())
+      return engine::Status::Fail(kMalformed,
+                                  "truncated or malformed message of type " + std::to_string(type));
     out.push_back(std::move(m));
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace net

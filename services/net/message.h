@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "services/net/limits.h"
 #include "services/net/value.h"
 
@@ -136,9 +137,12 @@ void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out);
 std::size_t EncodedSize(const Message& message);
 std::size_t EncodedSize(const Table& table);
 
-// Decodes a whole packet. False (and out holding what came before the fault) on a truncated, malformed,
-// unknown or over-limit message; error then says why, for the log.
-bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,
-                  std::string& error);
+// The code of a packet DecodePacket refuses.
+inline constexpr const char* kMalformed = "net.malformed";
+
+// Decodes a whole packet. Fails (code kMalformed, the message saying why, for the log; out holding what came
+// before the fault) on a truncated, malformed, unknown or over-limit message.
+engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
+                            std::vector<Message>& out);
 
 }  // namespace net

@@ -87,8 +87,8 @@ bool NetworkClient::ConnectToMaster(const std::string& address, std::uint16_t po
           std::string(offline_ ? "in offline mode" : "already connected"));
     return false;
   }
-  if (std::string problem = settings_.Validate(); !problem.empty()) {
-    Error("Connect refused: " + problem);
+  if (engine::Status usable = settings_.Validate(); !usable) {
+    Error("Connect refused: " + usable.message());
     return false;
   }
   if (gameVersion_.empty()) {
@@ -376,9 +376,8 @@ void NetworkClient::Frame() {
         FlushStep();
       } else if (e.kind == TransportEvent::Kind::Packet) {
         std::vector<Message> messages;
-        std::string error;
-        if (!DecodePacket(e.bytes, settings_.decode, messages, error)) {
-          Error("Malformed message from the server (" + error + "); disconnecting");
+        if (engine::Status decoded = DecodePacket(e.bytes, settings_.decode, messages); !decoded) {
+          Error("Malformed message from the server (" + decoded.message() + "); disconnecting");
           HandleTransportLost("malformed");
           return;
         }
@@ -441,10 +440,13 @@ bool NetworkClient::Queue(const Message& m, bool reliable) {
   std::vector<std::uint8_t> bytes;
   EncodeMessage(m, bytes);
   // The server closes a connection that breaks its limits, so a message over them is refused here.
+  if (bytes.size() > settings_.maxPacketBytes) {
+    Error("Message not sent: over the packet size limit");
+    return false;
+  }
   std::vector<Message> check;
-  std::string error;
-  if (bytes.size() > settings_.maxPacketBytes || !DecodePacket(bytes, settings_.decode, check, error)) {
-    Error("Message not sent: " + (error.empty() ? std::string("over the packet size limit") : error));
+  if (engine::Status decoded = DecodePacket(bytes, settings_.decode, check); !decoded) {
+    Error("Message not sent: " + decoded.message());
     return false;
   }
   auto& out = reliable ? reliableOut_ : unreliableOut_;

@@ -203,11 +203,9 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
     return;
   }
   std::vector<Message> messages;
-  std::string error;
-  bool ok = DecodePacket(packet, settings_.decode, messages, error);
   // A bad packet is refused whole: nothing of it is applied.
-  if (!ok) {
-    Close(*peer, CloseReason::BadInput, error);
+  if (engine::Status decoded = DecodePacket(packet, settings_.decode, messages); !decoded) {
+    Close(*peer, CloseReason::BadInput, decoded.message());
     return;
   }
   for (auto& m : messages) {

@@ -243,8 +243,7 @@ TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
         raw.Send({hello, join});
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         std::vector<net::Message> in;
-        std::string error;
-        net::DecodePacket({event.packet->data, event.packet->dataLength}, {}, in, error);
+        (void)net::DecodePacket({event.packet->data, event.packet->dataLength}, {}, in);
         for (const auto& m : in) {
           joined = joined || m.type == net::MsgType::Joined;
           if (m.type == net::MsgType::OpFailed && m.code2 == static_cast<int>(net::ErrorCode::TooLarge))

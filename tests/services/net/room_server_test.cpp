@@ -38,8 +38,8 @@ struct RawClient {
   void Send(const std::vector<Message>& ms) { hub.SendRaw(id, Encode(ms)); }
   void Collect() {
     for (auto& bytes : hub.TakeRaw(id, &closed)) {
-      std::string error;
-      ASSERT_TRUE(DecodePacket(bytes, {}, inbox, error)) << error;
+      engine::Status decoded = DecodePacket(bytes, {}, inbox);
+      ASSERT_TRUE(decoded) << decoded.message();
     }
   }
   int Count(MsgType type) const {
@@ -304,7 +304,7 @@ TEST(RoomServer, TheServerBudgetRefusesNewRooms) {
   s.server.maxRoomBytes = 512 * 1024;
   s.server.maxQueuedBytesPerConnection = 640 * 1024;
   s.server.maxServerBytes = 1280 * 1024;
-  ASSERT_EQ(s.server.Validate(), "");
+  ASSERT_TRUE(s.server.Validate());
   Hub hub(s);
   std::vector<std::unique_ptr<RawClient>> hoarders;
   for (int r = 0; r < 2; ++r) {
@@ -395,8 +395,8 @@ TEST(RoomServer, PropertiesAreCappedSoTheRoomCanAlwaysBeJoined) {
   Pump(f.hub);
   for (auto& bytes : f.hub.TakeRaw(c.id)) {
     EXPECT_LE(bytes.size(), limits.maxPacketBytes);
-    std::string error;
-    ASSERT_TRUE(DecodePacket(bytes, {}, c.inbox, error)) << error;
+    engine::Status decoded = DecodePacket(bytes, {}, c.inbox);
+    ASSERT_TRUE(decoded) << decoded.message();
   }
   const Message* joined = Find(c, MsgType::Joined);
   ASSERT_NE(joined, nullptr);
@@ -494,7 +494,7 @@ TEST(RoomServer, PeerTextIsEscapedInTheLog) {
 
 TEST(ServerSettings, LimitsAreSetByNameAndChecked) {
   ServerSettings s;
-  EXPECT_EQ(s.Validate(), "");
+  EXPECT_TRUE(s.Validate());
   EXPECT_TRUE(s.Set("maxRoomBytes", "8388608"));
   EXPECT_EQ(s.maxRoomBytes, 8u * 1024 * 1024);
   EXPECT_TRUE(s.Set("streamsPerSecond", "100"));
@@ -506,15 +506,15 @@ TEST(ServerSettings, LimitsAreSetByNameAndChecked) {
                             {"maxPeers", "12x"},
                             {"maxPeers", ""},
                             {"maxPeers", "99999999999"}})
-    EXPECT_FALSE(s.Set(key, value)) << key << "=" << value;
+    EXPECT_EQ(s.Set(key, value).code(), kBadSettings) << key << "=" << value;
   // Each key Keys() lists can be set.
   for (const auto& key : ServerSettings::Keys()) EXPECT_TRUE(ServerSettings().Set(key, "1")) << key;
   ServerSettings tooBig;
   tooBig.maxPropertyBytes = tooBig.maxPacketBytes;  // the join reply could not fit
-  EXPECT_NE(tooBig.Validate().find("maxPropertyBytes"), std::string::npos);
+  EXPECT_NE(tooBig.Validate().message().find("maxPropertyBytes"), std::string::npos);
   ServerSettings smallQueue;
   smallQueue.maxQueuedBytesPerConnection = smallQueue.maxRoomBytes;
-  EXPECT_NE(smallQueue.Validate(), "");
+  EXPECT_FALSE(smallQueue.Validate());
 }
 
 }  // namespace
