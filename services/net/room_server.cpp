@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
+
 namespace net {
 
 struct RoomServer::Throttle {
@@ -153,8 +155,9 @@ void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
 
 void RoomServer::OnDelivered(PeerId id, std::size_t bytes) {
   Peer* peer = FindPeer(id);
-  if (!peer) return;
-  bytes = std::min(bytes, peer->queued);
+  if (!peer) return;  // gone already: its queue went with it
+  BRONTEL_CHECK_OR_RETURN(bytes <= peer->queued, ,
+                          "a transport reported more bytes delivered than were queued");
   peer->queued -= bytes;
   queuedBytes_ -= bytes;
 }
