@@ -150,23 +150,24 @@ engine::Vector2 Autopilot::DriveTowards(const engine::Vector3& here, const engin
 }
 
 engine::Vector2 Autopilot::Duel(engine::Vector2 toEnemy, float distance, float dt) {
-  // Circle the enemy, now one way, now the other, so its shells land where the tank was.
+  // Stand and trade shots for a while, then dodge sideways for a moment, one way or the other, so some of
+  // the enemy's shells land where the tank was.
   strafeLeft_ -= dt;
   if (strafeLeft_ <= 0.0f) {
+    dodging_ = !dodging_;
     strafeSide_ = world_.random().NextRange(0, 2) == 0 ? -1 : 1;
-    strafeLeft_ = world_.random().NextRange(kStrafeMinSeconds, kStrafeMaxSeconds);
+    strafeLeft_ = dodging_ ? world_.random().NextRange(kDodgeMinSeconds, kDodgeMaxSeconds)
+                           : world_.random().NextRange(kStandMinSeconds, kStandMaxSeconds);
   }
   const engine::Vector2 to = Normalised(toEnemy);
-  const float side = static_cast<float>(strafeSide_);
-  // In or out towards the duelling range while circling.
+  // In or out towards the duelling range.
   float radial = 0.0f;
   if (distance < kMinRange) {
     radial = -1.0f;
   } else if (distance > kDuelRange) {
     radial = 0.5f;
-  } else {
-    radial = -0.2f;
   }
+  const float side = dodging_ ? static_cast<float>(strafeSide_) : 0.0f;
   return Normalised({-to.y * side + radial * to.x, to.x * side + radial * to.y});
 }
 
@@ -309,9 +310,9 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
 
   if (report) {
     char line[160];
-    std::snprintf(line, sizeof line, "autopilot: at (%.1f, %.1f) [%zu], enemy %s %.1f away%s%s", here.x,
-                  here.z, path_.size(), enemy->gameObject().name.c_str(), distance,
-                  inSight ? "" : ", out of sight behind ",
+    std::snprintf(line, sizeof line, "autopilot: at (%.1f, %.1f) [%zu], health %d/%d, enemy %s %.1f away%s%s",
+                  here.x, here.z, path_.size(), health, self->maxHealth, enemy->gameObject().name.c_str(),
+                  distance, inSight ? "" : ", out of sight behind ",
                   inSight ? (distance <= kFireRange ? ", firing" : "") : blockedBy_.c_str());
     world_.log().Info(line);
   }

@@ -28,8 +28,10 @@ class Autopilot : public engine::InputSource {
   static constexpr float kFireRange = 15.0f;  // the tank's own scan radius
   static constexpr float kDuelRange = 4.5f;   // the distance it closes to and circles the enemy at
   static constexpr float kMinRange = 2.5f;    // closer than this a shell would pass the enemy: it opens out
-  static constexpr float kStrafeMinSeconds = 1.0f;  // a dodge keeps one way round for 1 to 2.5 s
-  static constexpr float kStrafeMaxSeconds = 2.5f;
+  static constexpr float kStandMinSeconds = 1.5f;  // it stands and shoots 1.5 to 3 s between dodges
+  static constexpr float kStandMaxSeconds = 3.0f;
+  static constexpr float kDodgeMinSeconds = 0.4f;  // a dodge sideways lasts 0.4 to 0.8 s
+  static constexpr float kDodgeMaxSeconds = 0.8f;
   static constexpr float kHurt = 0.35f;           // below this share of its health it falls back
   static constexpr float kRecovered = 0.7f;       // and at this share it fights again
   static constexpr float kRetreatSeconds = 4.0f;  // with no health to pick up it falls back this long
@@ -86,6 +88,7 @@ class Autopilot : public engine::InputSource {
   float reportLeft_ = 0.0f;
   std::string blockedBy_;  // what hid the enemy last
   int strafeSide_ = 1;
+  bool dodging_ = false;
   float strafeLeft_ = 0.0f;
   bool hurt_ = false;         // below kHurt and not yet back at kRecovered
   float retreatLeft_ = 0.0f;  // of the current fall-back

@@ -148,9 +148,11 @@ GameObject* Tank(Transform* parent, engine::World& world, const char* name, bool
   engine::Templates& templates = world.templates();
   GameObject* root = GameObject::Create(name, parent);
   root->layer = kPlayerLayer;
+  // Hull and turret: shells leave the muzzle 1.5 above the ground, so a box no taller than the hull (1.2)
+  // let every straight shot pass just over a tank standing on the floor.
   auto* collider = root->AddComponent<engine::BoxCollider>();
-  collider->size = Vector3(2.0f, 1.2f, 3.0f);
-  collider->center = Vector3(0.0f, 0.6f, 0.0f);
+  collider->size = Vector3(2.0f, 1.8f, 3.0f);
+  collider->center = Vector3(0.0f, 0.9f, 0.0f);
   root->AddComponent<engine::AudioSource>();
   root->AddComponent<engine::Animator>(assets::TankAnimator());
   Player* player = nullptr;

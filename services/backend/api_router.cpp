@@ -3,6 +3,8 @@
 #include <exception>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "services/backend/utc_time.h"
 
 namespace backend {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/settings.h"

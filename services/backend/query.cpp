@@ -1,5 +1,7 @@
 #include "services/backend/query.h"
 
+#include <nlohmann/json.hpp>
+
 #include "services/backend/backend_client.h"
 
 namespace backend {

@@ -1,5 +1,7 @@
 #include "services/backend/record.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/log.h"
 
 namespace backend {

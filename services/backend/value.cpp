@@ -3,49 +3,74 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace backend {
 
 std::int64_t Value::AsInt64() const {
-  if (json_.is_number_integer()) return json_.get<std::int64_t>();
-  if (json_.is_number_float()) {
-    const double d = json_.get<double>();
-    if (std::isnan(d)) return 0;
-    if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
+  if (const auto* i = std::get_if<std::int64_t>(&v_)) return *i;
+  if (const auto* u = std::get_if<std::uint64_t>(&v_)) {
+    return *u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+               ? std::numeric_limits<std::int64_t>::max()
+               : static_cast<std::int64_t>(*u);
   }
-  if (json_.is_boolean()) return json_.get<bool>() ? 1 : 0;
+  if (const auto* d = std::get_if<double>(&v_)) {
+    if (std::isnan(*d)) return 0;
+    if (*d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    if (*d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(*d);
+  }
+  if (const auto* b = std::get_if<bool>(&v_)) return *b ? 1 : 0;
   return 0;
 }
 
 std::int32_t Value::AsInt() const {
-  const std::int64_t v = json_.is_number_unsigned() && json_.get<std::uint64_t>() > 0x7fffffffULL
-                             ? std::numeric_limits<std::int32_t>::max()
-                             : AsInt64();
+  const std::int64_t v = AsInt64();
   if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);
 }
 
 double Value::AsDouble() const {
-  if (json_.is_number()) return json_.get<double>();
-  if (json_.is_boolean()) return json_.get<bool>() ? 1.0 : 0.0;
+  if (const auto* i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+  if (const auto* u = std::get_if<std::uint64_t>(&v_)) return static_cast<double>(*u);
+  if (const auto* d = std::get_if<double>(&v_)) return *d;
+  if (const auto* b = std::get_if<bool>(&v_)) return *b ? 1.0 : 0.0;
   return 0.0;
 }
 
 bool Value::AsBool() const {
-  if (json_.is_boolean()) return json_.get<bool>();
-  if (json_.is_number()) return json_.get<double>() != 0.0;
+  if (const auto* b = std::get_if<bool>(&v_)) return *b;
+  if (IsNumber()) return AsDouble() != 0.0;
   return false;
 }
 
 std::string Value::AsText() const {
-  return json_.is_string() ? json_.get<std::string>() : std::string();
+  const auto* s = std::get_if<std::string>(&v_);
+  return s != nullptr ? *s : std::string();
+}
+
+bool Value::operator==(const Value& other) const {
+  return ToJson() == other.ToJson();
+}
+
+nlohmann::json Value::ToJson() const {
+  return std::visit([](const auto& v) { return nlohmann::json(v); }, v_);
 }
 
 Value Value::FromJson(const nlohmann::json& json) {
   Value v;
-  if (json.is_primitive() && !json.is_binary() && !json.is_discarded()) v.json_ = json;
+  if (json.is_boolean()) {
+    v.v_ = json.get<bool>();
+  } else if (json.is_number_unsigned()) {
+    v.v_ = json.get<std::uint64_t>();
+  } else if (json.is_number_integer()) {
+    v.v_ = json.get<std::int64_t>();
+  } else if (json.is_number_float()) {
+    v.v_ = json.get<double>();
+  } else if (json.is_string()) {
+    v.v_ = json.get<std::string>();
+  }
   return v;
 }
 

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace backend {
 
@@ -13,17 +14,20 @@ class Value {
  public:
   Value() = default;
   Value(std::nullptr_t) {}
-  Value(bool v) : json_(v) {}
-  Value(int v) : json_(v) {}
-  Value(std::int64_t v) : json_(v) {}
-  Value(double v) : json_(v) {}
-  Value(const char* v) : json_(std::string(v)) {}
-  Value(std::string v) : json_(std::move(v)) {}
+  Value(bool v) : v_(v) {}
+  Value(int v) : v_(std::int64_t{v}) {}
+  Value(std::int64_t v) : v_(v) {}
+  Value(double v) : v_(v) {}
+  Value(const char* v) : v_(std::string(v)) {}
+  Value(std::string v) : v_(std::move(v)) {}
 
-  bool IsNull() const { return json_.is_null(); }
-  bool IsBool() const { return json_.is_boolean(); }
-  bool IsNumber() const { return json_.is_number(); }
-  bool IsText() const { return json_.is_string(); }
+  bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v_); }
+  bool IsBool() const { return std::holds_alternative<bool>(v_); }
+  bool IsNumber() const {
+    return std::holds_alternative<std::int64_t>(v_) || std::holds_alternative<std::uint64_t>(v_) ||
+           std::holds_alternative<double>(v_);
+  }
+  bool IsText() const { return std::holds_alternative<std::string>(v_); }
 
   // Numbers are truncated toward zero and clamped to 32 bits; true is 1; anything else is 0.
   std::int32_t AsInt() const;
@@ -34,14 +38,16 @@ class Value {
   // Text as itself; anything else the empty text.
   std::string AsText() const;
 
-  bool operator==(const Value& other) const { return json_ == other.json_; }
+  // Numbers compare by value whatever their stored width, as their JSON forms do.
+  bool operator==(const Value& other) const;
 
   // Wire form. A JSON object or array is not a field value and reads as null.
-  const nlohmann::json& ToJson() const { return json_; }
+  nlohmann::json ToJson() const;
   static Value FromJson(const nlohmann::json& json);
 
  private:
-  nlohmann::json json_;
+  // An unsigned number above the signed range keeps its own alternative, as JSON reads it.
+  std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string> v_ = nullptr;
 };
 
 }  // namespace backend

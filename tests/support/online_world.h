@@ -24,13 +24,13 @@
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/ui_main.h"
-#include "support/profile_world.h"
 #include "game/profile/user_data.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/user.h"
 #include "services/net/network_behaviour.h"
 #include "services/net/network_client.h"
 #include "services/net/network_view.h"
+#include "support/profile_world.h"
 #include "support/simulation.h"
 
 namespace brontel::testing {
@@ -87,6 +87,8 @@ struct DeviceProfile {
 class OnlineWorlds : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;
+  OnlineWorlds() = default;
+  explicit OnlineWorlds(net::HubSettings hub) : s(hub) {}
 
   sim::Simulation s;
   TempDir dir;

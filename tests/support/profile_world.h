@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "services/backend/backend_client.h"
@@ -113,6 +115,18 @@ class ProfileTest : public ::testing::Test {
     Settle();
     ASSERT_TRUE(ok);
     ASSERT_TRUE(client->IsSignedIn());
+  }
+
+  // The fields of a user record as the service stores them, read past the client and its cached record: a
+  // log-in of its own straight at the service (accounts made by SignUp).
+  nlohmann::json StoredUserFields(const std::string& userName) {
+    const nlohmann::json login = {{"userName", userName}, {"password", "pass-1234"}};
+    const backend::ApiReply reply =
+        transport->Call(backend::ApiRequest{"POST", "/v1/login", login.dump(), ""});
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    const nlohmann::json answer = nlohmann::json::parse(reply.body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("user")) return nlohmann::json::object();
+    return answer["user"].value("fields", nlohmann::json::object());
   }
 
   // Every "Ranking" record of the service, oldest first.

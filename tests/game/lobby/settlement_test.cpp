@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
@@ -13,9 +14,9 @@
 #include "game/network/game_manager.h"
 #include "game/profile/data_store_coroutine.h"
 #include "game/profile/main.h"
-#include "support/profile_world.h"
 #include "game/profile/ranking_handler.h"
 #include "game/profile/user_data.h"
+#include "support/profile_world.h"
 
 namespace brontel::testing {
 namespace {
@@ -139,6 +140,13 @@ TEST_P(SettlementCases, BooksTheMatchAndCountsItUp) {
             (std::vector<int>{0, 0, 4, std::max(c.item3 - 1, 0)}));
   EXPECT_EQ(win->doubleScore->activeSelf(), c.item3 > 0);
   EXPECT_TRUE(world->log().Contains("UserData.GetInstance().GameCoin:" + std::to_string(c.gameCoin)));
+  // The settlement saved the preferences: a fresh read of the file finds the booked totals.
+  {
+    engine::Log readerLog;
+    engine::Prefs onDisk(world->prefs().file(), readerLog);
+    EXPECT_EQ(onDisk.GetInt("Score", -1), 1000 + c.settledScore);
+    EXPECT_EQ(onDisk.GetInt("Coin", -1), 40 + c.gameCoin);
+  }
 
   const Shown shown = CountUp(*win);
   EXPECT_EQ(shown.score, Steps(0, c.settledScore, 100, c.settledScore));
@@ -200,10 +208,12 @@ TEST_F(SettlementTest, SignedInPlayerGetsTheRecordSavedAndTheRankingWithThePrior
   Settle();
   Settle();
 
-  const auto user = client->CurrentUser();
-  EXPECT_EQ(user->Get("Coin").AsInt(), 13);
-  EXPECT_EQ(user->Get("Diamond").AsInt(), 4);
-  EXPECT_EQ(user->Get("Score").AsInt(), 2150);
+  // Where the save lands: the service's record, not the client's cached copy.
+  const nlohmann::json stored = StoredUserFields("settler");
+  EXPECT_EQ(stored.value("Coin", -1), 13);
+  EXPECT_EQ(stored.value("Diamond", -1), 4);
+  EXPECT_EQ(stored.value("Score", -1), 2150);
+  EXPECT_FALSE(client->CurrentUser()->HasPendingChanges());
   const auto rankings = Rankings("settler");
   ASSERT_EQ(rankings.size(), 1u);
   EXPECT_EQ(rankings[0]->Get("score").AsInt(), 2150);

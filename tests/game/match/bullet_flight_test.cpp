@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/physics.h"
+#include "game/match/pool_manager.h"
 #include "support/player_world.h"
 
 namespace brontel::testing {
@@ -42,13 +43,27 @@ TEST_F(BulletFlight, ShellNeverHitsTheTankThatFiredIt) {
   ASSERT_TRUE(s.StepUntil([&] { return Own(w) != nullptr; }));
   s.Step(2);
   Player* tank = Own(w);
+  const int health = Health(w, tank);
+  // Even where shells may hit teammates, the firing tank's own shell flies through it.
+  Gm(w)->friendlyFire = true;
+  Pool* pool = nullptr;
   s.In(w, [&] {
-    auto* go = engine::GameObject::Create("Shell");
-    Bullet* shell = go->AddComponent<Bullet>();
-    shell->owner = &tank->gameObject();
-    EXPECT_TRUE(shell->IsFriendlyFire(tank, tank));
-    EXPECT_TRUE(shell->IsFriendlyFire(tank, nullptr));
+    tank->nextFire = 0.0f;
+    tank->shoot({0.0f, 0.0f}, 0);
+    pool = PoolManager::Find(engine::Templates::Get(kShellTemplate));
   });
+  ASSERT_NE(pool, nullptr);
+  ASSERT_EQ(pool->active.size(), 1u);
+  engine::GameObject* shell = pool->active[0].get();
+  for (int frame = 0; frame < 5; ++frame) {
+    s.In(w, [&] {
+      shell->transform().SetPosition(tank->transform().position() + engine::Vector3{0, 0.5f, 0});
+    });
+    s.Step();
+  }
+  EXPECT_EQ(Health(w, tank), health);
+  EXPECT_TRUE(shell->activeSelf());  // not spent on its own tank
+  EXPECT_FALSE(w.log().Contains("bullet.damage:"));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "game/match/collectible.h"
 #include "game/network/network_manager_custom.h"
 #include "game/network/network_mode.h"
-#include "support/online_world.h"
 #include "services/net/network_view.h"
+#include "support/online_world.h"
 
 namespace brontel::testing {
 namespace {
@@ -28,6 +28,7 @@ TEST(LevelToMatchRank, TierLetterOfEveryLevelBand) {
 }
 
 struct NetworkManagerTest : OnlineWorlds {
+  using OnlineWorlds::OnlineWorlds;
   void Start(engine::World& w, NetworkMode mode) {
     s.In(w, [&] {
       w.prefs().SetInt("VX_networkMode", static_cast<int>(mode));
@@ -155,6 +156,7 @@ TEST_F(NetworkManagerTest, MapLoadsPickOneOfTheFiveMapsNeverTheLobby) {
 }
 
 struct TwoDevices : NetworkManagerTest {
+  using NetworkManagerTest::NetworkManagerTest;
   engine::World* a = nullptr;
   engine::World* b = nullptr;
   void Meet(int levelA = 3, int levelB = 20) {
@@ -197,6 +199,44 @@ TEST_F(TwoDevices, CreatorAndJoinerPublishTheirSidesAndMeetInOneMap) {
   s.In(*a, [&] { EXPECT_EQ(NetworkManagerCustom::instance.get()->onlineSceneIndex, SceneIndex(*a)); });
   EXPECT_EQ(a->log().Count("OnJoinRandomFailed..."), 1u);
   EXPECT_EQ(b->log().Count("CreateRoom..."), 0u);
+}
+
+// A server with room for one room only, so a second room cannot be made while the first stands.
+struct OneRoomServer : TwoDevices {
+  static net::HubSettings OneRoom() {
+    net::HubSettings hub;
+    hub.server.maxRooms = 1;
+    return hub;
+  }
+  OneRoomServer() : TwoDevices(OneRoom()) {}
+};
+
+TEST_F(OneRoomServer, AFailedCreateOrJoinAsksForANewRankedRoomAtOnce) {
+  Meet();  // a and b fill the one room
+  engine::World& c = AddDevice({"charlie", 4, "KR"});
+  Start(c, NetworkMode::Online);
+  ASSERT_TRUE(s.StepUntil([&] { return c.log().Count("OnCreateRoomFailed...") >= 2; }, 500));
+  // A failed join of a named room (nothing here joins by name, so the failure is handed over directly).
+  s.In(c, [&] { NetworkManagerCustom::instance.get()->OnJoinRoomFailed(32765, "Room full"); });
+  s.Step(5);
+  // Every failure is answered by a request for a new room in the same breath.
+  const std::vector<engine::LogEntry> lines = c.log().entries();
+  int answered = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& text = lines[i].text;
+    if (text != "OnCreateRoomFailed..." && text != "OnJoinRoomFailed" && text != "OnJoinRandomFailed...")
+      continue;
+    ASSERT_LT(i + 1, lines.size()) << text;
+    EXPECT_EQ(lines[i + 1].text, "CreateRoom...") << "after " << text;
+    ++answered;
+  }
+  EXPECT_GE(answered, 4);
+  // Once the first room is gone the next request makes c its ranked room.
+  s.RemoveWorld(*a);
+  s.RemoveWorld(*b);
+  a = b = nullptr;
+  ASSERT_TRUE(s.StepUntil([&] { return C(c).inRoom(); }, 2000));
+  EXPECT_EQ(Text(RoomProp(c, "Rank")), "D");
 }
 
 TEST_F(TwoDevices, RoomRankFollowsTheCreatorsLevel) {
@@ -253,6 +293,11 @@ TEST_F(TwoDevices, ALeaverCarryingTheFlagDropsItWhereItsTankWas) {
     pickup->spawner = Find<ObjectSpawner>(*a);
     flag->SetActive(false);
   });
+  // The pick-up that put the flag on the tank, kept for late joiners as the spawner keeps it.
+  s.In(*a, [&] {
+    Find<ObjectSpawner>(*a)->networkView()->RPC("Pickup", net::RpcTarget::AllBuffered, std::int16_t{7});
+  });
+  s.Step(3);
   s.RemoveWorld(*b);
   b = nullptr;
   ASSERT_TRUE(s.StepUntil([&] { return C(*a).playerList().size() == 1; }, 2000));
@@ -261,6 +306,21 @@ TEST_F(TwoDevices, ALeaverCarryingTheFlagDropsItWhereItsTankWas) {
   ASSERT_EQ(calls.drops.size(), 1u);
   EXPECT_EQ(calls.drops[0], (engine::Vector3{5, 0, 7}));
   EXPECT_EQ(C(*a).GetView(viewId), nullptr);
+
+  // A client that joins later, its spawner view in place, replays the drop alone: the pick-up before it was
+  // taken off the buffer.
+  engine::World& c = s.AddWorld("late", [](engine::World&) {
+    engine::GameObject* spawner = engine::GameObject::Create(kSpawnerName);
+    spawner->AddComponent<net::NetworkView>()->SetViewId(ObjectSpawner::kFirstViewId);
+    spawner->AddComponent<SpawnerCalls>();
+  });
+  s.In(c, [&] { C(c).ConnectUsingSettings(); });
+  ASSERT_TRUE(s.StepUntil([&] { return C(c).state() == net::ClientState::ConnectedToMaster; }));
+  s.In(c, [&] { EXPECT_TRUE(C(c).JoinRoom(C(*a).currentRoom()->name())); });
+  ASSERT_TRUE(s.StepUntil([&] { return C(c).inRoom(); }));
+  s.Step(5);
+  EXPECT_EQ(Find<SpawnerCalls>(c)->drops, (std::vector<engine::Vector3>{{5, 0, 7}}));
+  EXPECT_EQ(Find<SpawnerCalls>(c)->pickups, 0);
 }
 
 TEST_F(TwoDevices, OnlyTheMasterCleansUpAfterALeaver) {

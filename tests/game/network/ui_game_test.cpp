@@ -7,10 +7,10 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/match/audio_manager.h"
-#include "support/match_scene.h"
-#include "support/match_world.h"
 #include "game/network/player_extensions.h"
 #include "services/ads/ads_client.h"
+#include "support/match_scene.h"
+#include "support/match_world.h"
 
 namespace brontel::testing {
 namespace {
@@ -141,6 +141,22 @@ TEST_F(Hud, RespawnTextRoundsTheSecondsLeftUp) {
   HUD(w).DisableDeath();
   EXPECT_EQ(HUD(w).spawnDelayText->text, "");
   EXPECT_EQ(HUD(w).deathText->text, "");
+}
+
+TEST_F(Hud, SwitchingTheHudOffStopsTheMatchMusic) {
+  engine::World& w = Device("solo");
+  JoinOffline(w);
+  LoadMap(w);
+  engine::AudioSource& music = *AudioManager::instance.In(w)->musicSource;
+  s.In(w, [&] {
+    music.clip = engine::AudioClip::Make("battle", 60.0f);
+    music.loop = true;
+    music.Play();
+  });
+  s.Step();
+  ASSERT_TRUE(music.isPlaying());
+  s.In(w, [&] { HUD(w).SetEnabled(false); });
+  EXPECT_FALSE(music.isPlaying());
 }
 
 TEST_F(Hud, LeavingOfflineWithoutAnAdvertGoesToTheLobbyAtOnce) {

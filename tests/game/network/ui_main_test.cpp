@@ -23,6 +23,16 @@
 namespace brontel::testing {
 namespace {
 
+// Notes, late in every frame, whether the lobby's start panel has seen its room full: a master may load its
+// map at the end of the very frame the room filled, before a test could look between frames.
+class FullRoomProbe : public engine::ComponentOf<FullRoomProbe> {
+ public:
+  bool* seen = nullptr;
+  void OnLateUpdate() override {
+    if (auto* ui = GetComponent<UIMain>(); ui != nullptr && seen != nullptr) *seen |= ui->bFlag;
+  }
+};
+
 struct UIMainTest : OnlineWorlds {
   // A root object of the active or the persistent scene by name, inactive ones included.
   engine::GameObject* Object(engine::World& w, const char* name) {
@@ -165,17 +175,14 @@ TEST_F(UIMainTest, TwoSignedInDevicesPressMultiplayerAndMeetInOneMap) {
   EXPECT_FALSE(Main(a).bFlag);  // alone in the room: still searching
   EXPECT_EQ(SceneIndex(a), 0);
 
-  Press(b, &UIMain::Play_Multi);
   bool fullOnA = false, fullOnB = false;
-  ASSERT_TRUE(s.StepUntil(
-      [&] {
-        if (UIMain* m = Find<UIMain>(a)) fullOnA |= m->bFlag;
-        if (UIMain* m = Find<UIMain>(b)) fullOnB |= m->bFlag;
-        return InMap(a) && InMap(b);
-      },
-      1000));
-  EXPECT_TRUE(fullOnB);  // the joiner saw the full room before the map replaced its lobby
-  (void)fullOnA;         // the master may load its map in the very frame the room filled
+  for (auto [w, seen] : {std::pair{&a, &fullOnA}, std::pair{&b, &fullOnB}})
+    s.In(*w, [&] { Main(*w).gameObject().AddComponent<FullRoomProbe>()->seen = seen; });
+  Press(b, &UIMain::Play_Multi);
+  ASSERT_TRUE(s.StepUntil([&] { return InMap(a) && InMap(b); }, 1000));
+  // Both lobbies saw the full room before the map replaced them.
+  EXPECT_TRUE(fullOnA);
+  EXPECT_TRUE(fullOnB);
   EXPECT_EQ(SceneIndex(a), SceneIndex(b));
   EXPECT_EQ(connects, 2);
   s.Step(5);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "game/network/player_extensions.h"
 #include "support/match_scene.h"
 #include "support/match_world.h"
-#include "game/network/player_extensions.h"
 
 namespace brontel::testing {
 namespace {
@@ -128,8 +128,20 @@ TEST_F(WeaponSelection, ItemIndicatorsAndTheUseAMatchConsumes) {
     EXPECT_EQ(gm->Item(7), 0);
     EXPECT_EQ(gm->Bullet(0), 0);
     EXPECT_EQ(gm->Bullet(7), 0);
-    gm->SetWeapon(7, 5);  // outside the slots: nothing
-    gm->SetItem(-1, 5);
+    // Outside the slots: nothing changes, and the profile below is never asked about a slot it lacks.
+    gm->SetItem(2, 4);
+    gm->SetWeapon(3, 2);
+    const std::size_t errorsBefore = world->log().Lines(engine::LogLevel::Error).size();
+    for (int index : {-1, 0, 7, 99}) {
+      gm->SetWeapon(index, 5);
+      gm->SetItem(index < 0 ? index : index + 4, 5);
+    }
+    EXPECT_EQ((std::vector<int>{gm->Bullet(1), gm->Bullet(2), gm->Bullet(3), gm->Bullet(4), gm->Bullet(5),
+                                gm->Bullet(6)}),
+              (std::vector<int>{0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{gm->Item(0), gm->Item(1), gm->Item(2), gm->Item(3)}),
+              (std::vector<int>{0, 0, 4, 0}));
+    EXPECT_EQ(world->log().Lines(engine::LogLevel::Error).size(), errorsBefore);
   });
 }
 

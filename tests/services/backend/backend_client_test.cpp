@@ -5,6 +5,8 @@
 #include <iterator>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 #include "services/backend/backend_client.h"
