@@ -33,20 +33,21 @@ struct Owned {
   Owned& operator=(const Owned&) = delete;
 };
 
-void Fail(std::string* error, const char* what) {
-  if (error) *error = what;
+Error BuildFailure(const char* what) {
+  return Error{"navmesh", what};
 }
 
 }  // namespace
 
-std::string NavMeshBuildSettings::Validate() const {
-  if (!(agentRadius > 0.0f)) return "agent radius must be positive";
-  if (!(agentHeight > 0.0f)) return "agent height must be positive";
-  if (agentMaxClimb < 0.0f) return "agent climb must not be negative";
+Status NavMeshBuildSettings::Validate() const {
+  auto bad = [](const char* why) { return Status::Fail("config", why); };
+  if (!(agentRadius > 0.0f)) return bad("agent radius must be positive");
+  if (!(agentHeight > 0.0f)) return bad("agent height must be positive");
+  if (agentMaxClimb < 0.0f) return bad("agent climb must not be negative");
   if (!(agentMaxSlope > 0.0f && agentMaxSlope < 90.0f))
-    return "agent slope must lie between 0 and 90 degrees";
-  if (cellSize < 0.0f || !(cellHeight > 0.0f)) return "cell sizes must be positive";
-  return {};
+    return bad("agent slope must lie between 0 and 90 degrees");
+  if (cellSize < 0.0f || !(cellHeight > 0.0f)) return bad("cell sizes must be positive");
+  return Status::Ok();
 }
 
 void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int area) {
@@ -90,15 +91,11 @@ NavMeshData::~NavMeshData() {
   dtFreeNavMesh(mesh_);
 }
 
-std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
-                                                const NavMeshBuildSettings& settings, std::string* error) {
-  if (std::string problem = settings.Validate(); !problem.empty()) {
-    if (error) *error = problem;
-    return nullptr;
-  }
+Result<std::unique_ptr<NavMeshData>> NavMeshData::Build(const NavGeometry& geometry,
+                                                        const NavMeshBuildSettings& settings) {
+  if (const Status usable = settings.Validate(); !usable) return usable.error();
   if (geometry.empty()) {
-    Fail(error, "no geometry");
-    return nullptr;
+    return BuildFailure("no geometry");
   }
   const int nv = static_cast<int>(geometry.vertices.size());
   const int nt = static_cast<int>(geometry.triangles.size() / 3);
@@ -133,8 +130,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
   if (!solid.p ||
       !rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    Fail(error, "heightfield allocation failed");
-    return nullptr;
+    return BuildFailure("heightfield allocation failed");
   }
   std::vector<unsigned char> areas(nt, RC_NULL_AREA);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, geometry.triangles.data(), nt,
@@ -144,8 +140,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   }
   if (!rcRasterizeTriangles(&ctx, verts.data(), nv, geometry.triangles.data(), areas.data(), nt, *solid.p,
                             cfg.walkableClimb)) {
-    Fail(error, "rasterisation failed");
-    return nullptr;
+    return BuildFailure("rasterisation failed");
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
@@ -155,26 +150,22 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
       !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
       !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-    Fail(error, "region build failed");
-    return nullptr;
+    return BuildFailure("region build failed");
   }
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
   if (!contours.p ||
       !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours.p)) {
-    Fail(error, "contour build failed");
-    return nullptr;
+    return BuildFailure("contour build failed");
   }
   Owned<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
   Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
   if (!poly.p || !detail.p || !rcBuildPolyMesh(&ctx, *contours.p, cfg.maxVertsPerPoly, *poly.p) ||
       !rcBuildPolyMeshDetail(&ctx, *poly.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError,
                              *detail.p)) {
-    Fail(error, "polygon mesh build failed");
-    return nullptr;
+    return BuildFailure("polygon mesh build failed");
   }
   if (poly.p->npolys == 0) {
-    Fail(error, "no walkable surface");
-    return nullptr;
+    return BuildFailure("no walkable surface");
   }
   for (int i = 0; i < poly.p->npolys; ++i) {
     // Recast marks every walkable polygon with its own walkable id; here that is area 0.
@@ -206,8 +197,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    Fail(error, "navigation data build failed");
-    return nullptr;
+    return BuildFailure("navigation data build failed");
   }
 
   std::unique_ptr<NavMeshData> result(new NavMeshData());
@@ -217,13 +207,11 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavGeometry& geometry,
   // The mesh takes the data on success; on failure it is still ours to free.
   if (!result->mesh_ || dtStatusFailed(result->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    Fail(error, "navigation mesh init failed");
-    return nullptr;
+    return BuildFailure("navigation mesh init failed");
   }
   result->query_ = dtAllocNavMeshQuery();
   if (!result->query_ || dtStatusFailed(result->query_->init(result->mesh_, kMaxQueryNodes))) {
-    Fail(error, "navigation query init failed");
-    return nullptr;
+    return BuildFailure("navigation query init failed");
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -30,8 +31,8 @@ struct NavMeshBuildSettings {
   float cellHeight = 0.1f;
   int minRegionArea = 8;  // cells; smaller walkable islands are dropped
 
-  // An empty text when the settings can build a mesh, else what is wrong.
-  std::string Validate() const;
+  // Whether the settings can build a mesh, else what is wrong (code "config").
+  Status Validate() const;
 };
 
 // Triangles to build a navigation mesh from, each with its area.
@@ -63,9 +64,10 @@ class NavMeshData {
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;
 
-  // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why.
-  static std::unique_ptr<NavMeshData> Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-                                            std::string* error = nullptr);
+  // The mesh, or why there is none (code "config" for bad settings, else "navmesh": the geometry holds no
+  // walkable surface or a build step failed).
+  static Result<std::unique_ptr<NavMeshData>> Build(const NavGeometry& geometry,
+                                                    const NavMeshBuildSettings& settings);
 
   // The nearest point of the mesh within maxDistance of `point`, over the areas of areaMask.
   bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;

@@ -97,12 +97,13 @@ bool NavigationWorld::Build(const NavMeshSurface& surface) {
   ++version_;
   builtFromStatics_ = PhysicsWorld::Of(world_).staticGeneration();
   NavGeometry geometry = CollectGeometry(surface.layerMask, surface.notWalkableLayers);
-  std::string error;
-  mesh_ = NavMeshData::Build(geometry, surface.settings, &error);
-  if (!mesh_) {
-    world_.log().Error("NavMesh: build failed: " + error);
+  Result<std::unique_ptr<NavMeshData>> built = NavMeshData::Build(geometry, surface.settings);
+  if (!built) {
+    mesh_.reset();
+    world_.log().Error("NavMesh: build failed: " + built.error().message);
     return false;
   }
+  mesh_ = std::move(built.value());
   return true;
 }
 

@@ -6,8 +6,8 @@ namespace ads {
 
 AdNetwork::AdNetwork(AdsConfig config, LogSink sink)
     : config_(config), sink_(std::move(sink)), random_(config.seed) {
-  if (std::string why = config_.Validate(); !why.empty()) {
-    Log("Ads: settings refused (" + why + "), using the defaults");
+  if (const engine::Status usable = config_.Validate(); !usable) {
+    Log("Ads: settings refused (" + usable.message() + "), using the defaults");
     config_ = AdsConfig{};
   }
   worker_ = std::thread([this] { Run(); });

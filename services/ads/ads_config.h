@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace ads {
 
 // The simulated ad network's behaviour. Delays are wall-clock time on the network's own thread.
@@ -17,8 +19,8 @@ struct AdsConfig {
   int closeAfterMs = 3000;
   std::uint64_t seed = 1;
 
-  // Empty when usable; otherwise what is wrong.
-  std::string Validate() const;
+  // Whether the settings are usable; otherwise what is wrong (code "config").
+  engine::Status Validate() const;
 };
 
 }  // namespace ads

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
+
 namespace web {
 
 // One field of a record read from JSON: the key and the member it fills.
@@ -24,15 +26,6 @@ constexpr JsonField<Record, Member> Field(const char* key, Member Record::*membe
   return {key, member};
 }
 
-// The outcome of reading a record: the record, or why the text could not become one.
-template <class T>
-struct JsonResult {
-  std::optional<T> value;
-  std::string error;
-
-  explicit operator bool() const { return value.has_value(); }
-};
-
 // Reads a JSON object into a record whose fields are bound to keys, usually through BRONTEL_JSON_FIELDS
 // (field names equal the keys). Supported members: text, bool, integers, floating point.
 // Keys the record does not bind are ignored; a missing key or a null keeps the member's default.
@@ -43,18 +36,20 @@ class JsonReader {
   // Nesting deeper than this is refused before it is built.
   static constexpr int kMaxDepth = 64;
 
+  // The record, or why the text could not become one (code "json").
   template <class T>
-  static JsonResult<T> Read(std::string_view text) {
-    JsonResult<T> result;
+  static engine::Result<T> Read(std::string_view text) {
+    std::string error;
     nlohmann::json doc;
-    if (!Parse(text, doc, result.error)) return result;
+    if (!Parse(text, doc, error)) return engine::Error{kErrorCode, std::move(error)};
     T record{};
     bool ok = true;
-    std::apply([&](const auto&... field) { ((ok = ok && ReadField(doc, field, record, result.error)), ...); },
+    std::apply([&](const auto&... field) { ((ok = ok && ReadField(doc, field, record, error)), ...); },
                T::JsonFields());
-    if (ok) result.value = std::move(record);
-    return result;
+    if (!ok) return engine::Error{kErrorCode, std::move(error)};
+    return record;
   }
+  static constexpr const char* kErrorCode = "json";
 
  private:
   // Fills `doc` with a parsed object; otherwise sets `error`.

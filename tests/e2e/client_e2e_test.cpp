@@ -71,6 +71,10 @@ void ExpectConsistent(const json& s) {
   const int enemy = s.at("enemyTeamScore");
   EXPECT_GE(own, 0);
   EXPECT_GE(enemy, 0);
+  // The own tank's kills cannot outnumber the kills its team scored.
+  EXPECT_GE(s.at("kills").get<int>(), 0) << s.dump();
+  EXPECT_LE(s.at("kills").get<int>(), own) << s.dump();
+  EXPECT_GE(s.at("deaths").get<int>(), 0) << s.dump();
   if (result == "win") {
     EXPECT_GE(own, kWinScore) << s.dump();
     EXPECT_LT(enemy, kWinScore) << s.dump();

@@ -20,9 +20,9 @@ float PathLength(const std::vector<Vector3>& corners) {
 }
 
 TEST(NavMeshDataTest, PathGoesAroundTheWall) {
-  std::string error;
-  auto mesh = NavMeshData::Build(FloorWithWall(), {}, &error);
-  ASSERT_TRUE(mesh) << error;
+  auto built = NavMeshData::Build(FloorWithWall(), {});
+  ASSERT_TRUE(built) << built.status().message();
+  auto& mesh = built.value();
   EXPECT_GT(mesh->polygonCount(), 0);
 
   std::vector<Vector3> corners;
@@ -38,7 +38,9 @@ TEST(NavMeshDataTest, PathGoesAroundTheWall) {
 }
 
 TEST(NavMeshDataTest, WallTopIsNotWalkableAndFarGoalsArePartial) {
-  auto mesh = NavMeshData::Build(FloorWithWall(), {});
+  auto built = NavMeshData::Build(FloorWithWall(), {});
+  ASSERT_TRUE(built);
+  auto& mesh = built.value();
   ASSERT_TRUE(mesh);
   NavMeshHit hit;
   // Straight above the wall the nearest mesh is the floor beside it, not the wall's top.
@@ -52,7 +54,9 @@ TEST(NavMeshDataTest, WallTopIsNotWalkableAndFarGoalsArePartial) {
 }
 
 TEST(NavMeshDataTest, SamplePositionWithinAndBeyondItsDistance) {
-  auto mesh = NavMeshData::Build(FloorWithWall(), {});
+  auto built = NavMeshData::Build(FloorWithWall(), {});
+  ASSERT_TRUE(built);
+  auto& mesh = built.value();
   ASSERT_TRUE(mesh);
   NavMeshHit hit;
   ASSERT_TRUE(mesh->SamplePosition({3, 1.5f, -5}, hit, 2.0f, NavArea::kAllAreas));
@@ -69,16 +73,19 @@ TEST(NavMeshDataTest, SamplePositionWithinAndBeyondItsDistance) {
 }
 
 TEST(NavMeshDataTest, BuildRefusesBadInput) {
-  std::string error;
-  EXPECT_FALSE(NavMeshData::Build(NavGeometry{}, {}, &error));
-  EXPECT_FALSE(error.empty());
+  const auto empty = NavMeshData::Build(NavGeometry{}, {});
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().code, "navmesh");
+  EXPECT_FALSE(empty.error().message.empty());
   NavMeshBuildSettings bad;
   bad.agentRadius = 0;
-  EXPECT_FALSE(NavMeshData::Build(FloorWithWall(), bad, &error));
-  EXPECT_EQ(error, "agent radius must be positive");
+  const auto refused = NavMeshData::Build(FloorWithWall(), bad);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, "config");
+  EXPECT_EQ(refused.error().message, "agent radius must be positive");
   NavGeometry onlyWalls;
   onlyWalls.AddBox({0, 1, 0}, Quaternion::identity(), {3, 1, 3}, NavArea::kNotWalkable);
-  EXPECT_FALSE(NavMeshData::Build(onlyWalls, {}, &error));
+  EXPECT_FALSE(NavMeshData::Build(onlyWalls, {}));
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ TEST_F(PlayerDamage, OfflineHitsCreditThePlayer) {
   s.Step(25);
   EXPECT_EQ(Profile(w)->GameCoin(), 1);
   EXPECT_EQ(Profile(w)->GameScore(), 3);
-  (void)other;
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(w.log().Count("bullet.damage:3/"), 1u);  // the one shell took health once
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ TEST_F(HttpClientTest, RepliesAreReadOnTheMainThread) {
     EXPECT_EQ(request->result(), row.result) << row.path;
     EXPECT_EQ(request->status(), row.status) << row.path;
     auto geo = web::JsonReader::Read<GeoReply>(request->text());
-    EXPECT_EQ(static_cast<bool>(geo), row.readsAsRecord) << row.path << ": " << geo.error;
+    EXPECT_EQ(static_cast<bool>(geo), row.readsAsRecord) << row.path << ": " << geo.status().message();
     if (row.readsAsRecord) {
-      EXPECT_EQ(geo.value->countryCode, "KR");
+      EXPECT_EQ(geo.value().countryCode, "KR");
     }
   }
 }

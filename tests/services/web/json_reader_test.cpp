@@ -17,17 +17,17 @@ struct Sample {
 TEST(JsonReader, ReadsBoundKeysAndKeepsDefaultsForTheRest) {
   auto read = web::JsonReader::Read<Sample>(
       R"({"countryCode":"KR","lat":37.5,"big":5000000000,"flag":true,"ratio":2,"unknown":[1,{}],"level":null})");
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.value->countryCode, "KR");
-  EXPECT_EQ(read.value->lat, "37.5");
-  EXPECT_EQ(read.value->level, 7);
-  EXPECT_EQ(read.value->big, 5000000000);
-  EXPECT_TRUE(read.value->flag);
-  EXPECT_DOUBLE_EQ(read.value->ratio, 2.0);
+  ASSERT_TRUE(read) << read.status().message();
+  EXPECT_EQ(read.value().countryCode, "KR");
+  EXPECT_EQ(read.value().lat, "37.5");
+  EXPECT_EQ(read.value().level, 7);
+  EXPECT_EQ(read.value().big, 5000000000);
+  EXPECT_TRUE(read.value().flag);
+  EXPECT_DOUBLE_EQ(read.value().ratio, 2.0);
 
   auto empty = web::JsonReader::Read<Sample>("{}");
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty.value->countryCode, "");
+  EXPECT_EQ(empty.value().countryCode, "");
 }
 
 TEST(JsonReader, RefusesWhatDoesNotFit) {
@@ -54,7 +54,7 @@ TEST(JsonReader, RefusesWhatDoesNotFit) {
   for (const char* text : cases) {
     auto read = web::JsonReader::Read<Sample>(text);
     EXPECT_FALSE(read) << text;
-    EXPECT_FALSE(read.error.empty()) << text;
+    EXPECT_FALSE(read.status().message().empty()) << text;
   }
 }
 
