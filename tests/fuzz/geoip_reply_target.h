@@ -22,15 +22,15 @@ struct GeoIpReply {
 // and read again.
 inline void CheckGeoIpReply(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  JsonResult<GeoIpReply> first = JsonReader::Read<GeoIpReply>(text);
+  engine::Result<GeoIpReply> first = JsonReader::Read<GeoIpReply>(text);
   if (!first) {
-    if (first.error.empty()) std::abort();
+    if (first.error().code != JsonReader::kErrorCode || first.error().message.empty()) std::abort();
     return;
   }
   // The parser takes only valid UTF-8, so writing the texts out cannot fail.
-  nlohmann::json again = {{"countryCode", first.value->countryCode}, {"status", first.value->status}};
-  JsonResult<GeoIpReply> second = JsonReader::Read<GeoIpReply>(again.dump());
-  if (!second || second.value->countryCode != first.value->countryCode) std::abort();
+  nlohmann::json again = {{"countryCode", first.value().countryCode}, {"status", first.value().status}};
+  engine::Result<GeoIpReply> second = JsonReader::Read<GeoIpReply>(again.dump());
+  if (!second || second.value().countryCode != first.value().countryCode) std::abort();
 }
 
 }  // namespace web::fuzz
