@@ -369,10 +369,28 @@ MatchSummary ClientJob::PlayMatch(int number) {
       PressStart();
     }
     stage = "no map was loaded";
+    const long long roomWaitFrames = settings_.GetInt("roomServer.roomWaitSeconds", kRoomWaitSeconds) * 60;
+    long long roomlessFrames = 0;
     ended = StepUntil([&] {
       LookAgainWhenAlone();
-      return GameManager::instance.get().get() != nullptr;
+      if (GameManager::instance.get().get() != nullptr) return true;
+      if (options_.mode == ClientMode::Offline) return false;
+      // These frames keep to the wall clock, so the count is a time.
+      roomlessFrames = net::NetworkClient::Of(world_).inRoom() ? 0 : roomlessFrames + 1;
+      return roomlessFrames >= roomWaitFrames;
     });
+    if (ended && GameManager::instance.get().get() == nullptr) {
+      summary = Summarise(number);
+      summary.result = "noroom";
+      summary.detail = "no room on the room server within " + std::to_string(roomWaitFrames / 60) + " s (" +
+                       LastNetworkProblem() + ")";
+      world_.log().Warning(summary.detail);
+      summary.frames = framesUsed_;
+      summary.wallSeconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      summary.errors = world_.log().Lines(engine::LogLevel::Error).size() - errorsBefore;
+      return summary;
+    }
   }
   if (ended) {
     mapLoadedAt_ = world_.time().time();
@@ -426,6 +444,15 @@ LobbyHeader ClientJob::ReturnToLobby() {
   header.name = text(lobby->name);
   header.levelUp = lobby->levelUpPanel && lobby->levelUpPanel->activeSelf();
   return header;
+}
+
+std::string ClientJob::LastNetworkProblem() const {
+  const std::vector<engine::LogEntry> entries = world_.log().entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->text.rfind("Disconnected:", 0) == 0 || it->text.rfind("Server refused", 0) == 0) return it->text;
+  }
+  return net::NetworkClient::Of(world_).isConnectedAndReady() ? "connected, but no room was had"
+                                                              : "not connected";
 }
 
 MatchSummary ClientJob::Summarise(int number) const {

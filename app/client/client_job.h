@@ -24,6 +24,9 @@ class ClientJob {
   static constexpr int kAloneMaxFrames = 1200;
   // The sign-in waits for the backend on the wall clock, even under --fast, for at most this many frames.
   static constexpr int kSignInFrames = 60 * 60;
+  // Online, how long the device may be without a room (no slot on the server, or no room it can get) before
+  // it gives up the match; the setting "roomServer.roomWaitSeconds" changes it.
+  static constexpr long long kRoomWaitSeconds = 30;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -76,6 +79,8 @@ class ClientJob {
   // After a settled match: back in the lobby, its header as its labels show it.
   LobbyHeader ReturnToLobby();
   MatchSummary Summarise(int number) const;
+  // The network client's last word on why it is not in a room, from the device log.
+  std::string LastNetworkProblem() const;
 
   engine::World& world_;
   const engine::Settings& settings_;

@@ -50,10 +50,13 @@ int main(int argc, char** argv) {
   config.applicationId = settings->GetString("application.id", config.applicationId);
   engine::World world(config);
   if (!options->quiet) {
-    world.log().SetSink([](const engine::LogEntry& entry) {
+    auto print = [](const engine::LogEntry& entry) {
       std::printf("[%s] %s\n", engine::ToString(entry.level), entry.text.c_str());
       std::fflush(stdout);
-    });
+    };
+    // What the world logged while it was made (an unreadable preferences file) is shown first.
+    for (const engine::LogEntry& entry : world.log().entries()) print(entry);
+    world.log().SetSink(print);
   }
 
   engine::World::Scope scope(world);
@@ -76,14 +79,20 @@ int main(int argc, char** argv) {
   }
   job.WalkLobby();
   int timeouts = 0;
-  for (int match = 1; match <= options->matches; ++match) {
+  bool noRoom = false;
+  for (int match = 1; match <= options->matches && !noRoom; ++match) {
     brontel::app::MatchSummary summary = job.PlayMatch(match);
     if (summary.result == "timeout") ++timeouts;
+    if (summary.result == "noroom") {
+      noRoom = true;
+      std::fprintf(stderr, "brontel: %s\n", summary.detail.c_str());
+    }
     std::printf("%s\n", summary.ToJson().c_str());
     std::fflush(stdout);
   }
   world.prefs().Save();
   // The summary stays the last line: what the scene teardown logs is not shown.
   world.log().SetSink({});
+  if (noRoom) return 4;
   return timeouts == 0 ? 0 : 3;
 }

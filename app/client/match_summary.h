@@ -31,8 +31,9 @@ struct MatchSummary {
   // run), failed (the sign-in did not succeed and the overlay was closed).
   std::string signIn;
   LobbyVisit visit;
-  std::string result = "timeout";  // win, lose, timeout (the frame budget ran out first)
-  std::string detail;              // why a match did not end, when it did not
+  // win, lose, timeout (the frame budget ran out first), noroom (online: no slot or room on the room server)
+  std::string result = "timeout";
+  std::string detail;  // why a match did not end, when it did not
   int ownTeam = 0;
   int ownTeamScore = 0;
   int enemyTeamScore = 0;

@@ -1,6 +1,7 @@
 // brontel-room-server: the room server of online play over ENet.
-//   brontel-room-server [--bind ADDR] [--port 5055]
-// Binds the loopback address unless told otherwise; --port 0 picks a free port. Stops on SIGINT or SIGTERM.
+//   brontel-room-server [--bind ADDR] [--port 5055] [--set LIMIT=VALUE]...
+// Binds the loopback address unless told otherwise; --port 0 picks a free port. --set changes one of the
+// server's limits (docs/security.md lists them). Stops on SIGINT or SIGTERM.
 
 #include <chrono>
 #include <csignal>
@@ -29,7 +30,10 @@ void PrintLine(const std::string& line) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: brontel-room-server [--bind ADDR] [--port PORT]\n");
+  std::fprintf(stderr,
+               "usage: brontel-room-server [--bind ADDR] [--port PORT] [--set LIMIT=VALUE]...\nlimits:");
+  for (const std::string& key : net::ServerSettings::Keys()) std::fprintf(stderr, " %s", key.c_str());
+  std::fprintf(stderr, "\n");
   return 2;
 }
 
@@ -38,11 +42,21 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   long port = 5055;
+  net::ServerSettings settings;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--bind" || arg == "--port") && i + 1 < argc) {
+    if ((arg == "--bind" || arg == "--port" || arg == "--set") && i + 1 < argc) {
       std::string value = argv[++i];
-      if (arg == "--bind") {
+      if (arg == "--set") {
+        std::size_t eq = value.find('=');
+        engine::Status set = eq == std::string::npos
+                                 ? engine::Status::Fail(net::kBadSettings, "--set takes LIMIT=VALUE")
+                                 : settings.Set(value.substr(0, eq), value.substr(eq + 1));
+        if (!set) {
+          std::fprintf(stderr, "brontel-room-server: %s\n", set.message().c_str());
+          return Usage();
+        }
+      } else if (arg == "--bind") {
         bind = value;
       } else {
         char* end = nullptr;
@@ -54,16 +68,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  net::ServerSettings settings;
-  if (std::string error = settings.Validate(); !error.empty()) {
-    std::fprintf(stderr, "brontel-room-server: bad settings: %s\n", error.c_str());
+  if (engine::Status usable = settings.Validate(); !usable) {
+    std::fprintf(stderr, "brontel-room-server: bad settings: %s\n", usable.message().c_str());
     return 1;
   }
   net::RoomServer logic(settings, PrintLine);
   net::EnetServer server(logic);
-  std::string error;
-  if (!server.Start(bind, static_cast<std::uint16_t>(port), error)) {
-    std::fprintf(stderr, "brontel-room-server: %s\n", error.c_str());
+  if (engine::Status started = server.Start(bind, static_cast<std::uint16_t>(port)); !started) {
+    std::fprintf(stderr, "brontel-room-server: %s\n", started.message().c_str());
     return 1;
   }
 

@@ -52,8 +52,7 @@ net::Message ShotCall() {
 
 net::ServerSettings BenchSettings() {
   net::ServerSettings s;
-  s.rpcPerSecond = 100000000;
-  s.rpcDisconnectPerSecond = 100000000;
+  s.rpc = {100000000, 100000000};
   s.maxPlayersPerRoom = kMembers;
   return s;
 }
@@ -73,6 +72,7 @@ void BM_RelayLogic(benchmark::State& state) {
     out.clear();
     server.TakeOutgoing(out);
     benchmark::DoNotOptimize(out.data());
+    for (const auto& p : out) server.OnDelivered(p.peer, p.bytes.size());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -154,9 +154,8 @@ void BM_EnetRelayRoundTrip(benchmark::State& state) {
   net::EnsureEnetInitialized();
   net::RoomServer logic(BenchSettings());
   net::EnetServer server(logic);
-  std::string error;
-  if (!server.Start("127.0.0.1", 0, error)) {
-    state.SkipWithError(error.c_str());
+  if (engine::Status started = server.Start("127.0.0.1", 0); !started) {
+    state.SkipWithError(started.message().c_str());
     return;
   }
   std::atomic<bool> stop{false};

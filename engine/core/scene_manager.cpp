@@ -105,7 +105,9 @@ void SceneManager::RunPendingLoad() {
   Scene scene = world_.activeScene();
   // A copy: handlers may subscribe or unsubscribe.
   auto handlers = loadedHandlers_;
-  for (auto& [id, handler] : handlers) {
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  for (auto& subscription : handlers) {
+    auto& handler = subscription.second;
     if (handler) {
       detail::Guarded(world_, "a scene-loaded handler", nullptr,
                       [&] { handler(scene, LoadSceneMode::Single); });

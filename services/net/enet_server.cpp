@@ -2,11 +2,27 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "services/net/enet_transport.h"
 
 namespace net {
+
+namespace {
+
+struct DeliveryTag {
+  RoomServer* logic;
+  PeerId peer;
+};
+
+void OnPacketFreed(ENetPacket* packet) {
+  auto* tag = static_cast<DeliveryTag*>(packet->userData);
+  tag->logic->OnDelivered(tag->peer, packet->dataLength);
+  delete tag;
+}
+
+}  // namespace
 
 EnetServer::EnetServer(RoomServer& logic) : logic_(logic) {}
 
@@ -14,31 +30,27 @@ EnetServer::~EnetServer() {
   if (host_) enet_host_destroy(host_);
 }
 
-bool EnetServer::Start(const std::string& address, std::uint16_t port, std::string& error) {
-  if (!EnsureEnetInitialized()) {
-    error = "cannot initialise ENet";
-    return false;
-  }
+engine::Status EnetServer::Start(const std::string& address, std::uint16_t port) {
+  auto fail = [](std::string what) { return engine::Status::Fail("net.bind", std::move(what)); };
+  if (!EnsureEnetInitialized()) return fail("cannot initialise ENet");
   ENetAddress bind;
-  if (enet_address_set_host_ip(&bind, address.c_str()) != 0) {
-    error = "bad bind address " + address;
-    return false;
-  }
+  if (enet_address_set_host_ip(&bind, address.c_str()) != 0) return fail("bad bind address " + address);
   bind.port = port;
   const ServerSettings& s = logic_.settings();
-  host_ = enet_host_create(&bind, s.maxPeers, 2, 0, 0);
-  if (!host_) {
-    error = "cannot bind " + address + ":" + std::to_string(port);
-    return false;
-  }
+  // Spare slots past the limits, so a connection over them reaches the logic and is told why it is refused
+  // (ENet itself would drop it without a word, leaving the client to time out).
+  const std::size_t slots =
+      std::min<std::size_t>(std::size_t{s.maxPeers} + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  host_ = enet_host_create(&bind, slots, 2, 0, 0);
+  if (!host_) return fail("cannot bind " + address + ":" + std::to_string(port));
   // ENet's own defaults (32 MiB) would let one peer hold that much memory.
   host_->maximumPacketSize = s.maxPacketBytes;
   host_->maximumWaitingData = s.maxWaitingDataBytes;
-  host_->duplicatePeers = s.maxConnectionsPerAddress;
+  host_->duplicatePeers = s.maxConnectionsPerAddress + 1;
   ENetAddress actual;
   enet_socket_get_address(host_->socket, &actual);
   port_ = actual.port;
-  return true;
+  return engine::Status::Ok();
 }
 
 void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
@@ -51,8 +63,10 @@ void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
         PeerId id = nextPeer_++;
         char ip[64] = "?";
         enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
-        if (!logic_.OnConnect(id, event.peer->address.host, ip, nowMs)) {
-          enet_peer_reset(event.peer);
+        if (CloseReason refused = logic_.OnConnect(id, event.peer->address.host, ip, nowMs);
+            refused != CloseReason::None) {
+          // Told, so the client ends its attempt at once instead of waiting out a time-out.
+          enet_peer_disconnect_now(event.peer, static_cast<enet_uint32>(refused));
           break;
         }
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
@@ -88,23 +102,34 @@ void EnetServer::Flush(std::int64_t nowMs) {
   logic_.TakeOutgoing(out);
   for (auto& p : out) {
     auto it = peers_.find(p.peer);
-    if (it == peers_.end()) continue;
+    if (it == peers_.end()) {
+      logic_.OnDelivered(p.peer, p.bytes.size());
+      continue;
+    }
     ENetPacket* packet =
         enet_packet_create(p.bytes.data(), p.bytes.size(),
                            p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (packet && enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+    if (!packet) {
+      logic_.OnDelivered(p.peer, p.bytes.size());
+      continue;
+    }
+    // ENet frees a packet once it is acknowledged (reliable) or sent (unreliable): only then does it stop
+    // counting as queued for the peer.
+    packet->userData = new DeliveryTag{&logic_, p.peer};
+    packet->freeCallback = &OnPacketFreed;
+    if (enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
   }
-  std::vector<PeerId> closed;
+  std::vector<ClosedPeer> closed;
   logic_.TakeClosed(closed);
   enet_host_flush(host_);
-  for (PeerId id : closed) {
-    auto it = peers_.find(id);
+  for (const ClosedPeer& c : closed) {
+    auto it = peers_.find(c.peer);
     if (it == peers_.end()) continue;
-    // disconnect_later lets the queued replies go out first.
-    enet_peer_disconnect_later(it->second, 0);
+    // disconnect_later lets the queued replies go out first; the data tells the client why.
+    enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(c.reason));
     it->second->data = nullptr;
     peers_.erase(it);
-    logic_.OnDisconnect(id, nowMs);
+    logic_.OnDisconnect(c.peer, nowMs);
   }
 }
 

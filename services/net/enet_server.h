@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/result.h"
 #include "services/net/room_server.h"
 
 typedef struct _ENetHost ENetHost;
@@ -20,13 +21,15 @@ class EnetServer {
   EnetServer(const EnetServer&) = delete;
   EnetServer& operator=(const EnetServer&) = delete;
 
-  // Binds address:port (port 0 picks a free one). False with error set when it cannot.
-  bool Start(const std::string& address, std::uint16_t port, std::string& error);
+  // Binds address:port (port 0 picks a free one). Fails (code "net.bind") when it cannot.
+  engine::Status Start(const std::string& address, std::uint16_t port);
   std::uint16_t port() const { return port_; }
   void Service(int timeoutMs, std::int64_t nowMs);
 
  private:
   void Flush(std::int64_t nowMs);
+
+  static constexpr std::size_t kSpareSlots = 16;
 
   RoomServer& logic_;
   ENetHost* host_ = nullptr;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "services/net/message.h"
+
 namespace net {
 
 bool EnsureEnetInitialized() {
@@ -52,8 +54,7 @@ class EnetLink : public ClientTransport {
           enet_packet_destroy(event.packet);
           break;
         case ENET_EVENT_TYPE_DISCONNECT:
-          out.push_back(
-              {TransportEvent::Kind::Disconnected, {}, connected_ ? "connection lost" : "cannot connect"});
+          out.push_back({TransportEvent::Kind::Disconnected, {}, LostReason(event.data)});
           peer_ = nullptr;
           connected_ = false;
           break;
@@ -61,6 +62,15 @@ class EnetLink : public ClientTransport {
           break;
       }
     }
+  }
+
+  // The room server sends why it closed a connection as the disconnect's data; 0 is a plain loss.
+  std::string LostReason(enet_uint32 data) const {
+    const auto reason = static_cast<CloseReason>(data);
+    if (data == 0) return connected_ ? "connection lost" : "cannot connect";
+    if (reason == CloseReason::ServerFull || reason == CloseReason::AddressFull)
+      return std::string("refused: ") + ToString(reason);
+    return std::string("closed by server: ") + ToString(reason);
   }
 
   void Disconnect() override {

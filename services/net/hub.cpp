@@ -40,6 +40,10 @@ struct Hub::State {
     if (reliable || settings.unreliableLoss <= 0.0) return false;
     return std::uniform_real_distribution<double>(0.0, 1.0)(random) < settings.unreliableLoss;
   }
+  // A packet the client took no longer counts as queued for it at the server.
+  void Delivered(PeerId peer, const TransportEvent& e) {
+    if (e.kind == TransportEvent::Kind::Packet) server->OnDelivered(peer, e.bytes.size());
+  }
   void ToServer(Delivery d) {
     toServer.emplace(std::make_pair(now + settings.latencyMs, seq++), std::move(d));
   }
@@ -66,6 +70,7 @@ class HubLink : public ClientTransport {
     if (it == state_->links.end()) return;
     auto& inbox = it->second.inbox;
     while (!inbox.empty() && inbox.front().due <= state_->now) {
+      state_->Delivered(peer_, inbox.front().event);
       if (open_) out.push_back(std::move(inbox.front().event));
       inbox.pop_front();
     }
@@ -124,6 +129,7 @@ std::vector<std::vector<std::uint8_t>> Hub::TakeRaw(PeerId peer, bool* closed) {
   auto& link = state_->links[peer];
   while (!link.inbox.empty() && link.inbox.front().due <= state_->now) {
     auto& e = link.inbox.front().event;
+    state_->Delivered(peer, e);
     if (e.kind == TransportEvent::Kind::Packet) out.push_back(std::move(e.bytes));
     link.inbox.pop_front();
   }
@@ -154,14 +160,16 @@ void Hub::Pump() {
     if (link == s.links.end() || !link->second.open) continue;
     switch (d.kind) {
       case Delivery::Kind::Connect:
-        if (server.OnConnect(d.peer, 0x7f000001u, "127.0.0.1", s.now)) {
+        if (CloseReason refused = server.OnConnect(d.peer, 0x7f000001u, "127.0.0.1", s.now);
+            refused == CloseReason::None) {
           link->second.inbox.push_back(
               {s.now + s.settings.latencyMs, {TransportEvent::Kind::Connected, {}, {}}});
         } else {
           link->second.open = false;
           link->second.closedByServer = true;
           link->second.inbox.push_back(
-              {s.now + s.settings.latencyMs, {TransportEvent::Kind::Disconnected, {}, "refused"}});
+              {s.now + s.settings.latencyMs,
+               {TransportEvent::Kind::Disconnected, {}, std::string("refused: ") + ToString(refused)}});
         }
         break;
       case Delivery::Kind::Packet:
@@ -178,19 +186,23 @@ void Hub::Pump() {
   server.TakeOutgoing(out);
   for (auto& p : out) {
     auto link = s.links.find(p.peer);
-    if (link == s.links.end() || s.Lost(p.reliable)) continue;
+    if (link == s.links.end() || s.Lost(p.reliable)) {
+      server.OnDelivered(p.peer, p.bytes.size());
+      continue;
+    }
     link->second.inbox.push_back(
         {s.now + s.settings.latencyMs, {TransportEvent::Kind::Packet, std::move(p.bytes), {}}});
   }
-  std::vector<PeerId> closed;
+  std::vector<ClosedPeer> closed;
   server.TakeClosed(closed);
-  for (PeerId peer : closed) {
-    auto& link = s.links[peer];
+  for (const ClosedPeer& c : closed) {
+    auto& link = s.links[c.peer];
     link.open = false;
     link.closedByServer = true;
     link.inbox.push_back(
-        {s.now + s.settings.latencyMs, {TransportEvent::Kind::Disconnected, {}, "closed by server"}});
-    server.OnDisconnect(peer, s.now);
+        {s.now + s.settings.latencyMs,
+         {TransportEvent::Kind::Disconnected, {}, std::string("closed by server: ") + ToString(c.reason)}});
+    server.OnDisconnect(c.peer, s.now);
   }
 }
 

@@ -16,6 +16,28 @@ bool IsKnownMessageType(std::uint8_t type) {
           type <= static_cast<std::uint8_t>(MsgType::LeftRoom));
 }
 
+const char* ToString(CloseReason reason) {
+  switch (reason) {
+    case CloseReason::None:
+      break;
+    case CloseReason::BadInput:
+      return "bad input";
+    case CloseReason::Timeout:
+      return "timed out";
+    case CloseReason::NoRoom:
+      return "in no room for too long";
+    case CloseReason::Flooding:
+      return "over the request limits";
+    case CloseReason::NotReading:
+      return "not reading its messages";
+    case CloseReason::ServerFull:
+      return "server full";
+    case CloseReason::AddressFull:
+      return "too many connections from this address";
+  }
+  return "no reason given";
+}
+
 namespace {
 
 void WriteValue(WireWriter& w, const Value& value) {
@@ -352,34 +374,39 @@ void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out) {
   Fields(const_cast<Message&>(message), io);
 }
 
-bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,
-                  std::string& error) {
+std::size_t EncodedSize(const Message& message) {
+  std::vector<std::uint8_t> bytes;
+  EncodeMessage(message, bytes);
+  return bytes.size();
+}
+
+std::size_t EncodedSize(const Table& table) {
+  std::vector<std::uint8_t> bytes;
+  WireWriter w(bytes);
+  WriteValue(w, Value(table));
+  return bytes.size();
+}
+
+engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
+                            std::vector<Message>& out) {
   Reader io{WireReader(packet), limits};
-  if (packet.empty()) {
-    error = "empty packet";
-    return false;
-  }
+  if (packet.empty()) return engine::Status::Fail(kMalformed, "empty packet");
   std::uint32_t count = 0;
   while (!io.r.AtEnd()) {
-    if (++count > limits.maxMessagesPerPacket) {
-      error = "too many messages in one packet";
-      return false;
-    }
+    if (++count > limits.maxMessagesPerPacket)
+      return engine::Status::Fail(kMalformed, "too many messages in one packet");
     std::uint8_t type = io.r.U8();
-    if (!IsKnownMessageType(type)) {
-      error = "unknown message type " + std::to_string(type);
-      return false;
-    }
+    if (!IsKnownMessageType(type))
+      return engine::Status::Fail(kMalformed, "unknown message type " + std::to_string(type));
     Message m;
     m.type = static_cast<MsgType>(type);
     Fields(m, io);
-    if (!io.r.ok()) {
-      error = "truncated or malformed message of type " + std::to_string(type);
-      return false;
-    }
+    if (!io.r.ok())
+      return engine::Status::Fail(kMalformed,
+                                  "truncated or malformed message of type " + std::to_string(type));
     out.push_back(std::move(m));
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace net

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "services/net/limits.h"
 #include "services/net/value.h"
 
@@ -74,9 +75,25 @@ enum class ErrorCode : std::int16_t {
   RoomFull = 3,
   RoomClosed = 4,
   RoomNotFound = 5,
-  NotReady = 6,  // not connected, already in a room, or not in one
-  ServerFull = 7,
+  NotReady = 6,    // not connected, already in a room, or not in one
+  ServerFull = 7,  // no slot, no room, or the server's memory budget is used up
+  // A request past a size limit or budget: properties over the cap, buffered calls over the room's budget.
+  TooLarge = 8,
+  RateLimited = 9,  // over a per-second limit; the rest of the second's requests of that kind are dropped
 };
+
+// Why the server closed a connection, sent as the transport's disconnect data (0 where it carries none).
+enum class CloseReason : std::uint32_t {
+  None = 0,
+  BadInput = 1,
+  Timeout = 2,      // no hello in time, or silent
+  NoRoom = 3,       // connected but in no room for too long
+  Flooding = 4,     // far over a rate limit, or refused again and again
+  NotReading = 5,   // too many bytes queued for it
+  ServerFull = 6,   // every slot taken
+  AddressFull = 7,  // every slot of its address taken
+};
+const char* ToString(CloseReason reason);
 
 struct PlayerInfo {
   std::int32_t actor = 0;
@@ -117,10 +134,15 @@ struct Message {
 // Values and messages to bytes. Append one message; a packet is messages back to back.
 void EncodeValue(const Value& value, std::vector<std::uint8_t>& out);
 void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out);
+std::size_t EncodedSize(const Message& message);
+std::size_t EncodedSize(const Table& table);
 
-// Decodes a whole packet. False (and out holding what came before the fault) on a truncated, malformed,
-// unknown or over-limit message; error then says why, for the log.
-bool DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits, std::vector<Message>& out,
-                  std::string& error);
+// The code of a packet DecodePacket refuses.
+inline constexpr const char* kMalformed = "net.malformed";
+
+// Decodes a whole packet. Fails (code kMalformed, the message saying why, for the log; out holding what came
+// before the fault) on a truncated, malformed, unknown or over-limit message.
+engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
+                            std::vector<Message>& out);
 
 }  // namespace net

@@ -87,8 +87,8 @@ bool NetworkClient::ConnectToMaster(const std::string& address, std::uint16_t po
           std::string(offline_ ? "in offline mode" : "already connected"));
     return false;
   }
-  if (std::string problem = settings_.Validate(); !problem.empty()) {
-    Error("Connect refused: " + problem);
+  if (engine::Status usable = settings_.Validate(); !usable) {
+    Error("Connect refused: " + usable.message());
     return false;
   }
   if (gameVersion_.empty()) {
@@ -376,9 +376,8 @@ void NetworkClient::Frame() {
         FlushStep();
       } else if (e.kind == TransportEvent::Kind::Packet) {
         std::vector<Message> messages;
-        std::string error;
-        if (!DecodePacket(e.bytes, settings_.decode, messages, error)) {
-          Error("Malformed message from the server (" + error + "); disconnecting");
+        if (engine::Status decoded = DecodePacket(e.bytes, settings_.decode, messages); !decoded) {
+          Error("Malformed message from the server (" + decoded.message() + "); disconnecting");
           HandleTransportLost("malformed");
           return;
         }
@@ -407,9 +406,11 @@ void NetworkClient::Frame() {
 
 void NetworkClient::HandleTransportLost(const std::string& reason) {
   DisconnectCause cause = DisconnectCause::ConnectionLost;
-  if (state_ == ClientState::Connecting || reason == "cannot connect" || reason == "refused")
+  // A transport may add the server's reason after a colon ("refused: server full").
+  auto says = [&reason](const char* what) { return reason.rfind(what, 0) == 0; };
+  if (state_ == ClientState::Connecting || says("cannot connect") || says("refused"))
     cause = DisconnectCause::ExceptionOnConnect;
-  else if (reason == "closed by server")
+  else if (says("closed by server"))
     cause = DisconnectCause::DisconnectByServer;
   if (room_) LeaveRoomLocally();
   CloseTransport();
@@ -439,10 +440,13 @@ bool NetworkClient::Queue(const Message& m, bool reliable) {
   std::vector<std::uint8_t> bytes;
   EncodeMessage(m, bytes);
   // The server closes a connection that breaks its limits, so a message over them is refused here.
+  if (bytes.size() > settings_.maxPacketBytes) {
+    Error("Message not sent: over the packet size limit");
+    return false;
+  }
   std::vector<Message> check;
-  std::string error;
-  if (bytes.size() > settings_.maxPacketBytes || !DecodePacket(bytes, settings_.decode, check, error)) {
-    Error("Message not sent: " + (error.empty() ? std::string("over the packet size limit") : error));
+  if (engine::Status decoded = DecodePacket(bytes, settings_.decode, check); !decoded) {
+    Error("Message not sent: " + decoded.message());
     return false;
   }
   auto& out = reliable ? reliableOut_ : unreliableOut_;
@@ -490,6 +494,11 @@ void NetworkClient::Handle(Message& m) {
       if (state_ == ClientState::Joining) state_ = ClientState::ConnectedToMaster;
       short code = static_cast<short>(m.code2);
       std::string text = m.text;
+      const auto op = static_cast<MsgType>(m.code);
+      if (op == MsgType::JoinRandom || op == MsgType::CreateRoom || op == MsgType::JoinRoom)
+        world_.log().Info("Server refused " +
+                          std::string(op == MsgType::CreateRoom ? "a new room" : "a join") + " (error " +
+                          std::to_string(code) + "): " + EscapeForLog(text));
       switch (static_cast<MsgType>(m.code)) {
         case MsgType::JoinRandom:
           Broadcast([&](NetworkCallbacks& c) { c.OnJoinRandomFailed(code, text); });
@@ -501,7 +510,7 @@ void NetworkClient::Handle(Message& m) {
           Broadcast([&](NetworkCallbacks& c) { c.OnJoinRoomFailed(code, text); });
           break;
         default:
-          Warn("Server refused a request: " + text);
+          Warn("Server refused a request: " + EscapeForLog(text));
           break;
       }
       return;
@@ -630,7 +639,7 @@ void NetworkClient::HandleJoined(Message& m) {
   inLobby_ = false;
   bool created = pendingCreate_;
   pendingCreate_ = false;
-  world_.log().Info("Joined room \"" + room_->name_ + "\" as actor " + std::to_string(m.actor));
+  world_.log().Info("Joined room \"" + EscapeForLog(room_->name_) + "\" as actor " + std::to_string(m.actor));
   if (created) Broadcast([](NetworkCallbacks& c) { c.OnCreatedRoom(); });
   if (!room_) return;
   Broadcast([](NetworkCallbacks& c) { c.OnJoinedRoom(); });

@@ -114,15 +114,15 @@ void NetworkClient::RunRpc(NetworkView& view, const std::string& name, const std
         b != nullptr && !b->destroyed() && b->HasRpc(name))
       targets.emplace_back(b);
   if (targets.empty()) {
-    Error("RPC \"" + name + "\" has no handler on view " + std::to_string(view.viewId_) + " (\"" +
-          object.name + "\"); dropped");
+    Error("RPC \"" + EscapeForLog(name) + "\" has no handler on view " + std::to_string(view.viewId_) +
+          " (\"" + object.name + "\"); dropped");
     return;
   }
   for (auto& ref : targets) {
     NetworkBehaviour* b = ref.get();
     if (b == nullptr) continue;
     if (b->RunRpc(name, args, info) == NetworkBehaviour::RpcResult::Mismatch)
-      Error("RPC \"" + name + "\" on view " + std::to_string(view.viewId_) + ": arguments (" +
+      Error("RPC \"" + EscapeForLog(name) + "\" on view " + std::to_string(view.viewId_) + ": arguments (" +
             DescribeTypes(args) + ") do not match its handler; dropped");
   }
 }
@@ -130,7 +130,7 @@ void NetworkClient::RunRpc(NetworkView& view, const std::string& name, const std
 void NetworkClient::HandleRpcEvent(const Message& m) {
   NetworkView* view = GetView(m.viewId);
   if (view == nullptr) {
-    Warn("RPC \"" + m.name + "\" for view " + std::to_string(m.viewId) +
+    Warn("RPC \"" + EscapeForLog(m.name) + "\" for view " + std::to_string(m.viewId) +
          ", which does not exist here; dropped");
     return;
   }
@@ -187,7 +187,7 @@ engine::GameObject* NetworkClient::Spawn(const std::string& templateName, const 
     engine::World::CreationBatch batch(world_);
     object = world_.templates().Build(templateName, nullptr);
     if (object == nullptr) {
-      Error("Network instantiation of unknown template \"" + templateName + "\"");
+      Error("Network instantiation of unknown template \"" + EscapeForLog(templateName) + "\"");
       return nullptr;
     }
     object->transform().SetPositionAndRotation(position, rotation);
@@ -195,8 +195,9 @@ engine::GameObject* NetworkClient::Spawn(const std::string& templateName, const 
     int first =
         views.empty() ? 0 : (firstViewId < 0 ? AllocateViewIds(static_cast<int>(views.size())) : firstViewId);
     if (first == 0 || (first + static_cast<int>(views.size()) - 1) / 1000 != owner) {
-      Error(views.empty() ? "Template \"" + templateName + "\" has no NetworkView; not instantiated"
-                          : "No free view ids for \"" + templateName + "\"");
+      Error(views.empty()
+                ? "Template \"" + EscapeForLog(templateName) + "\" has no NetworkView; not instantiated"
+                : "No free view ids for \"" + EscapeForLog(templateName) + "\"");
       engine::Object::Destroy(object);
       return nullptr;
     }

@@ -2,12 +2,13 @@
 
 namespace net {
 
-std::string NetworkSettings::Validate() const {
-  if (serverAddress.empty()) return "server address is empty";
-  if (serializationRate <= 0 || serializationRate > 100) return "serialization rate must be 1..100";
-  if (timeSyncIntervalMs <= 0) return "time sync interval must be positive";
-  if (maxPacketBytes < 512) return "packet size limit below 512 bytes";
-  return {};
+engine::Status NetworkSettings::Validate() const {
+  auto bad = [](const char* what) { return engine::Status::Fail(kBadSettings, what); };
+  if (serverAddress.empty()) return bad("server address is empty");
+  if (serializationRate <= 0 || serializationRate > 100) return bad("serialization rate must be 1..100");
+  if (timeSyncIntervalMs <= 0) return bad("time sync interval must be positive");
+  if (maxPacketBytes < 512) return bad("packet size limit below 512 bytes");
+  return engine::Status::Ok();
 }
 
 const char* ToString(DisconnectCause cause) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "services/net/limits.h"
 #include "services/net/value.h"
 
@@ -21,8 +22,8 @@ struct NetworkSettings {
   DecodeLimits decode;  // what the client accepts, and checks its own messages against before sending
   std::size_t maxPacketBytes = 64 * 1024;
 
-  // An empty text when usable, else what is wrong.
-  std::string Validate() const;
+  // Fails (code kBadSettings) saying what is wrong.
+  engine::Status Validate() const;
 };
 
 // Options of a room created by this client.

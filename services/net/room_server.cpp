@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
+
 namespace net {
+
+struct RoomServer::Throttle {
+  std::int64_t window = -1;  // the second it counts in
+  std::uint32_t count = 0;
+};
 
 struct RoomServer::Peer {
   PeerId id = 0;
@@ -16,8 +23,11 @@ struct RoomServer::Peer {
   std::string nickname;
   std::uint64_t room = 0;  // 0: not in a room
   std::int32_t actor = 0;
-  std::int64_t rpcWindow = -1;
-  std::uint32_t rpcCount = 0;
+  std::int64_t roomlessSince = 0;  // since the hello or the last leave
+  Throttle rpc, properties, streams;
+  std::uint32_t refusalsInARow = 0;
+  std::size_t queued = 0;  // bytes handed to the transport or waiting for it, not yet delivered
+  bool overQueue = false;
 };
 
 struct RoomServer::Member {
@@ -31,6 +41,7 @@ struct RoomServer::CachedEvent {
   Message event;           // as sent to clients
   std::int32_t owner = 0;  // the sender of a call, the owner of an instantiation
   bool instantiation = false;
+  std::size_t bytes = 0;  // encoded
 };
 
 struct RoomServer::Room {
@@ -49,6 +60,10 @@ struct RoomServer::Room {
   std::int32_t scene = -1;
   std::vector<CachedEvent> cache;
   std::map<std::int32_t, std::int32_t> views;  // instantiated view id -> owner actor
+  std::size_t cacheBytes = 0;
+  std::size_t propertyBytes = 0;  // room and player properties, encoded
+  std::size_t otherBytes = 0;     // lobby keys and nicknames
+  std::size_t bytes() const { return cacheBytes + propertyBytes + otherBytes; }
 };
 
 RoomServer::RoomServer(ServerSettings settings, std::function<void(const std::string&)> log)
@@ -58,6 +73,10 @@ RoomServer::~RoomServer() = default;
 
 void RoomServer::Log(const std::string& line) {
   if (log_) log_(line);
+}
+
+std::string RoomServer::Who(const Peer& peer) const {
+  return "connection " + std::to_string(peer.id);
 }
 
 RoomServer::Peer* RoomServer::FindPeer(PeerId id) {
@@ -71,26 +90,50 @@ RoomServer::Room* RoomServer::RoomOf(const Peer& peer) {
   return it == rooms_.end() ? nullptr : it->second.get();
 }
 
-bool RoomServer::OnConnect(PeerId id, std::uint32_t address, const std::string& addressText,
-                           std::int64_t nowMs) {
+std::size_t RoomServer::queuedBytes(PeerId id) const {
+  auto it = peers_.find(id);
+  return it == peers_.end() ? 0 : it->second->queued;
+}
+
+std::size_t RoomServer::largestRoomBytes() const {
+  std::size_t largest = 0;
+  for (const auto& [seq, room] : rooms_) largest = std::max(largest, room->bytes());
+  return largest;
+}
+
+std::size_t RoomServer::RecountBudgetedBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, peer] : peers_) total += peer->queued;
+  for (const auto& [seq, room] : rooms_) {
+    for (const auto& e : room->cache) total += EncodedSize(e.event);
+    total += EncodedSize(room->props);
+    for (const auto& [actor, member] : room->members)
+      total += EncodedSize(member.props) + member.nickname.size();
+    for (const auto& key : room->lobbyKeys) total += key.size();
+  }
+  return total;
+}
+
+CloseReason RoomServer::OnConnect(PeerId id, std::uint32_t address, const std::string& addressText,
+                                  std::int64_t nowMs) {
   now_ = nowMs;
-  if (peers_.count(id)) return false;
+  if (peers_.count(id)) return CloseReason::BadInput;
   if (peers_.size() >= settings_.maxPeers) {
     Log("refused connection from " + addressText + ": server full");
-    return false;
+    return CloseReason::ServerFull;
   }
   auto& perAddress = connectionsPerAddress_[address];
   if (perAddress >= settings_.maxConnectionsPerAddress) {
     Log("refused connection from " + addressText + ": too many connections from this address");
-    return false;
+    return CloseReason::AddressFull;
   }
   ++perAddress;
   auto peer = std::make_unique<Peer>();
-  peer->id = id, peer->address = address, peer->addressText = addressText;
+  peer->id = id, peer->address = address, peer->addressText = EscapeForLog(addressText, 64);
   peer->connectedAt = peer->lastHeard = nowMs;
+  Log("connection " + std::to_string(id) + " from " + peer->addressText);
   peers_[id] = std::move(peer);
-  Log("connection " + std::to_string(id) + " from " + addressText);
-  return true;
+  return CloseReason::None;
 }
 
 void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
@@ -103,17 +146,39 @@ void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
     Leave(peer, false);
   }
   if (--connectionsPerAddress_[peer.address] == 0) connectionsPerAddress_.erase(peer.address);
+  queuedBytes_ -= peer.queued;
   reliableOut_.erase(id);
   unreliableOut_.erase(id);
   peers_.erase(it);
+  ClosePending();
 }
 
-void RoomServer::Close(Peer& peer, const std::string& reason) {
+void RoomServer::OnDelivered(PeerId id, std::size_t bytes) {
+  Peer* peer = FindPeer(id);
+  if (!peer) return;  // gone already: its queue went with it
+  BRONTEL_CHECK_OR_RETURN(bytes <= peer->queued, ,
+                          "a transport reported more bytes delivered than were queued");
+  peer->queued -= bytes;
+  queuedBytes_ -= bytes;
+}
+
+void RoomServer::Close(Peer& peer, CloseReason why, const std::string& reason) {
   if (peer.closed) return;
-  Log("closing connection " + std::to_string(peer.id) + " (" + peer.addressText + "): " + reason);
+  Log("closing " + Who(peer) + " (" + peer.addressText + "): " + reason);
   Leave(peer, false);
   peer.closed = true;
-  closed_.push_back(peer.id);
+  closed_.push_back({peer.id, why});
+}
+
+void RoomServer::ClosePending() {
+  // Closing one peer tells its room, which may push another over its queue: go on until none is left.
+  while (!overQueue_.empty()) {
+    PeerId id = overQueue_.back();
+    overQueue_.pop_back();
+    if (Peer* peer = FindPeer(id))
+      Close(*peer, CloseReason::NotReading,
+            "not reading its messages (" + std::to_string(peer->queued) + " bytes queued)");
+  }
 }
 
 void RoomServer::Update(std::int64_t nowMs) {
@@ -121,10 +186,14 @@ void RoomServer::Update(std::int64_t nowMs) {
   for (auto& [id, peer] : peers_) {
     if (peer->closed) continue;
     if (!peer->hello && nowMs - peer->connectedAt > settings_.helloTimeoutMs)
-      Close(*peer, "no hello in time");
+      Close(*peer, CloseReason::Timeout, "no hello in time");
     else if (nowMs - peer->lastHeard > settings_.idleTimeoutMs)
-      Close(*peer, "timed out");
+      Close(*peer, CloseReason::Timeout, "timed out");
+    else if (peer->hello && peer->room == 0 && nowMs - peer->roomlessSince > settings_.roomlessTimeoutMs)
+      Close(*peer, CloseReason::NoRoom,
+            "in no room for " + std::to_string(settings_.roomlessTimeoutMs) + " ms");
   }
+  ClosePending();
 }
 
 void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std::int64_t nowMs) {
@@ -133,52 +202,50 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   if (!peer || peer->closed) return;
   peer->lastHeard = nowMs;
   if (packet.size() > settings_.maxPacketBytes) {
-    Close(*peer, "oversized packet of " + std::to_string(packet.size()) + " bytes");
+    Close(*peer, CloseReason::BadInput, "oversized packet of " + std::to_string(packet.size()) + " bytes");
     return;
   }
   std::vector<Message> messages;
-  std::string error;
-  bool ok = DecodePacket(packet, settings_.decode, messages, error);
   // A bad packet is refused whole: nothing of it is applied.
-  if (!ok) {
-    Close(*peer, error);
+  if (engine::Status decoded = DecodePacket(packet, settings_.decode, messages); !decoded) {
+    Close(*peer, CloseReason::BadInput, decoded.message());
     return;
   }
   for (auto& m : messages) {
     if (!peer->hello) {
       if (m.type != MsgType::Hello) {
-        Close(*peer, "message before hello");
-        return;
+        Close(*peer, CloseReason::BadInput, "message before hello");
+        break;
       }
       HandleHello(*peer, m, packet.size(), nowMs);
     } else {
       Handle(*peer, m, nowMs);
     }
-    if (peer->closed) return;
+    if (peer->closed) break;
   }
+  ClosePending();
 }
 
 void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs) {
   if (m.name.empty()) {
-    Close(peer, "hello without a game version");
+    Close(peer, CloseReason::BadInput, "hello without a game version");
     return;
   }
   Message welcome;
   welcome.type = MsgType::Welcome;
   welcome.time = ServerTime(nowMs);
-  std::vector<std::uint8_t> bytes;
-  EncodeMessage(welcome, bytes);
   // Never answer an unverified peer with more than it sent, so a forged source address gains no
   // amplification.
-  if (bytes.size() > packetBytes) {
-    Close(peer, "hello too short");
+  if (EncodedSize(welcome) > packetBytes) {
+    Close(peer, CloseReason::BadInput, "hello too short");
     return;
   }
   peer.hello = true;
+  peer.roomlessSince = nowMs;
   peer.gameVersion = m.name;
   peer.nickname = m.text;
-  Log("hello from connection " + std::to_string(peer.id) + ": \"" + peer.nickname + "\", version \"" +
-      peer.gameVersion + "\"");
+  Log("hello from " + Who(peer) + ": \"" + EscapeForLog(peer.nickname) + "\", version \"" +
+      EscapeForLog(peer.gameVersion) + "\"");
   Send(peer.id, welcome);
 }
 
@@ -191,15 +258,41 @@ void RoomServer::Fail(Peer& peer, MsgType op, ErrorCode code, const std::string&
   Send(peer.id, m);
 }
 
+RoomServer::Admit RoomServer::Throttled(Peer& peer, Throttle& throttle, const RateLimit& limit, MsgType op,
+                                        const char* what) {
+  std::int64_t window = now_ / 1000;
+  if (window != throttle.window) throttle.window = window, throttle.count = 0;
+  ++throttle.count;
+  if (throttle.count > limit.disconnectPerSecond) {
+    Close(peer, CloseReason::Flooding, std::string("far over the ") + what + " rate");
+    return Admit::Close;
+  }
+  if (throttle.count <= limit.perSecond) return Admit::Yes;
+  if (throttle.count == limit.perSecond + 1) {
+    Log(Who(peer) + ": " + what + " throttled");
+    Fail(peer, op, ErrorCode::RateLimited, std::string("Too many ") + what + "s; dropped for this second");
+  }
+  return Admit::Drop;
+}
+
+void RoomServer::Refuse(Peer& peer, MsgType op, const std::string& text) {
+  if (++peer.refusalsInARow > settings_.maxRefusalsInARow) {
+    Close(peer, CloseReason::Flooding, "kept sending past the room's budget");
+    return;
+  }
+  if (peer.refusalsInARow == 1) Log(Who(peer) + ": " + text);
+  Fail(peer, op, ErrorCode::TooLarge, text);
+}
+
 void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
   Room* room = RoomOf(peer);
   auto needRoom = [&]() {
-    if (!room) Log("connection " + std::to_string(peer.id) + ": request outside a room ignored");
+    if (!room) Log(Who(peer) + ": request outside a room ignored");
     return room != nullptr;
   };
   switch (m.type) {
     case MsgType::Hello:
-      Close(peer, "second hello");
+      Close(peer, CloseReason::BadInput, "second hello");
       return;
     case MsgType::JoinRandom:
       TakeNickname(peer, m);
@@ -225,10 +318,13 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       return;
     }
     case MsgType::SetProperties:
-      if (needRoom()) HandleSetProperties(peer, *room, m);
+      if (needRoom() &&
+          Throttled(peer, peer.properties, settings_.properties, m.type, "property change") == Admit::Yes)
+        HandleSetProperties(peer, *room, m);
       return;
     case MsgType::SetRoomFlags:
-      if (needRoom()) {
+      if (needRoom() &&
+          Throttled(peer, peer.properties, settings_.properties, m.type, "property change") == Admit::Yes) {
         room->isOpen = m.isOpen, room->isVisible = m.isVisible;
         Message event;
         event.type = MsgType::RoomFlags;
@@ -242,12 +338,13 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
     case MsgType::RemoveRpcs:
       if (!needRoom()) return;
       if (!MayControl(peer, *room, m.viewId)) {
-        Log("connection " + std::to_string(peer.id) + ": removal of the calls of view " +
-            std::to_string(m.viewId) + " by a client that neither owns it nor is the master ignored");
+        Log(Who(peer) + ": removal of the calls of view " + std::to_string(m.viewId) +
+            " by a client that neither owns it nor is the master ignored");
         return;
       }
       std::erase_if(room->cache,
                     [&](const CachedEvent& e) { return !e.instantiation && e.event.viewId == m.viewId; });
+      Reaccount(*room);
       return;
     case MsgType::Instantiate:
       if (needRoom()) HandleInstantiate(peer, *room, m, nowMs);
@@ -261,8 +358,7 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
     case MsgType::LoadScene:
       if (!needRoom()) return;
       if (peer.actor != room->master) {
-        Log("connection " + std::to_string(peer.id) +
-            ": scene load from a client that is not the master ignored");
+        Log(Who(peer) + ": scene load from a client that is not the master ignored");
         return;
       }
       room->scene = m.code;
@@ -276,7 +372,8 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
     case MsgType::Stream:
       // Only the device in charge of a view writes its state; anything else would let one client move
       // another's tank.
-      if (needRoom() && StreamOwner(*room, m.viewId) == peer.actor) {
+      if (needRoom() && StreamOwner(*room, m.viewId) == peer.actor &&
+          Throttled(peer, peer.streams, settings_.streams, m.type, "state stream") == Admit::Yes) {
         Message event;
         event.type = MsgType::StreamEvent;
         event.actor = peer.actor;
@@ -287,7 +384,8 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
       }
       return;
     default:
-      Close(peer, "server-to-client message type " + std::to_string(int(m.type)) + " from a client");
+      Close(peer, CloseReason::BadInput,
+            "server-to-client message type " + std::to_string(int(m.type)) + " from a client");
       return;
   }
 }
@@ -322,7 +420,7 @@ void RoomServer::HandleJoinRandom(Peer& peer, const Message& m) {
       if (!have || !(*have == value)) match = false;
     }
     if (!match) continue;
-    Join(peer, *room, false);
+    Join(peer, *room, MsgType::JoinRandom);
     return;
   }
   Fail(peer, MsgType::JoinRandom, ErrorCode::NoMatchFound, "No match found");
@@ -332,6 +430,13 @@ void RoomServer::HandleCreate(Peer& peer, Message& m) {
   if (peer.room) return Fail(peer, MsgType::CreateRoom, ErrorCode::NotReady, "Already in a room");
   if (rooms_.size() >= settings_.maxRooms)
     return Fail(peer, MsgType::CreateRoom, ErrorCode::ServerFull, "Server full");
+  // A new room must be able to grow to its whole budget.
+  if (budgetedBytes() + settings_.maxRoomBytes > settings_.maxServerBytes) {
+    Log(Who(peer) + ": room refused, the server's memory budget is used up");
+    return Fail(peer, MsgType::CreateRoom, ErrorCode::ServerFull, "Server busy");
+  }
+  if (EncodedSize(m.props) > settings_.maxPropertyBytes)
+    return Fail(peer, MsgType::CreateRoom, ErrorCode::TooLarge, "Room properties over the size limit");
   std::string name = m.name;
   if (name.empty()) {
     // Names the server makes cannot clash: the sequence is unique for the server's life.
@@ -352,9 +457,10 @@ void RoomServer::HandleCreate(Peer& peer, Message& m) {
   room->lobbyKeys = std::move(m.names);
   Room& ref = *room;
   rooms_[room->seq] = std::move(room);
-  Log("room \"" + ref.name + "\" created (version \"" + ref.gameVersion + "\", " +
-      std::to_string(ref.maxPlayers) + " players) by connection " + std::to_string(peer.id));
-  Join(peer, ref, true);
+  Reaccount(ref);
+  Log("room \"" + EscapeForLog(ref.name) + "\" created (version \"" + EscapeForLog(ref.gameVersion) + "\", " +
+      std::to_string(ref.maxPlayers) + " players) by " + Who(peer));
+  Join(peer, ref, MsgType::CreateRoom);
 }
 
 void RoomServer::HandleJoinByName(Peer& peer, const Message& m) {
@@ -364,13 +470,42 @@ void RoomServer::HandleJoinByName(Peer& peer, const Message& m) {
     if (!room->isOpen) return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomClosed, "Room closed");
     if (room->members.size() >= room->maxPlayers)
       return Fail(peer, MsgType::JoinRoom, ErrorCode::RoomFull, "Room full");
-    Join(peer, *room, false);
+    Join(peer, *room, MsgType::JoinRoom);
     return;
   }
   Fail(peer, MsgType::JoinRoom, ErrorCode::RoomNotFound, "Room not found");
 }
 
-void RoomServer::Join(Peer& peer, Room& room, bool created) {
+void RoomServer::Join(Peer& peer, Room& room, MsgType op) {
+  const bool created = op == MsgType::CreateRoom;
+  Message joined;
+  joined.type = MsgType::Joined;
+  joined.name = room.name;
+  joined.actor = room.nextActor;
+  joined.actor2 = room.master == 0 ? joined.actor : room.master;
+  joined.isOpen = room.isOpen, joined.isVisible = room.isVisible,
+  joined.cleanupCacheOnLeave = room.cleanupCacheOnLeave;
+  joined.maxPlayers = room.maxPlayers;
+  joined.code = room.scene;
+  joined.code2 = created ? 1 : 0;
+  joined.props = room.props;
+  for (auto& [actor, other] : room.members) joined.players.push_back({actor, other.nickname, other.props});
+  joined.players.push_back({joined.actor, peer.nickname, {}});
+
+  // The property cap keeps the reply within a packet; should it not, the joiner is told rather than sent a
+  // reply it would refuse.
+  const std::size_t replyBytes = EncodedSize(joined);
+  if (replyBytes > settings_.maxPacketBytes) {
+    Log(Who(peer) + ": join reply of " + std::to_string(replyBytes) + " bytes over the packet limit");
+    if (created) RemoveRoom(room);
+    return Fail(peer, op, ErrorCode::TooLarge, "Room too large to join");
+  }
+  // The replay of the room's buffer is queued for the joiner at once: it must fit the server's budget.
+  if (!created && budgetedBytes() + replyBytes + room.cacheBytes > settings_.maxServerBytes) {
+    Log(Who(peer) + ": join refused, the server's memory budget is used up");
+    return Fail(peer, op, ErrorCode::ServerFull, "Server busy");
+  }
+
   Member member;
   member.peer = peer.id;
   member.actor = room.nextActor++;
@@ -379,31 +514,23 @@ void RoomServer::Join(Peer& peer, Room& room, bool created) {
   peer.actor = member.actor;
   if (room.master == 0) room.master = member.actor;
 
-  Message joined;
-  joined.type = MsgType::Joined;
-  joined.name = room.name;
-  joined.actor = member.actor;
-  joined.actor2 = room.master;
-  joined.isOpen = room.isOpen, joined.isVisible = room.isVisible,
-  joined.cleanupCacheOnLeave = room.cleanupCacheOnLeave;
-  joined.maxPlayers = room.maxPlayers;
-  joined.code = room.scene;
-  joined.code2 = created ? 1 : 0;
-  joined.props = room.props;
-  for (auto& [actor, other] : room.members) joined.players.push_back({actor, other.nickname, other.props});
-  joined.players.push_back({member.actor, member.nickname, {}});
-
   Message entered;
   entered.type = MsgType::PlayerJoined;
   entered.players.push_back({member.actor, member.nickname, {}});
   SendToRoom(room, entered);
   room.members[member.actor] = std::move(member);
+  Reaccount(room);
 
   Send(peer.id, joined);
   // Late joiners get the cached instantiations and buffered calls in the order they happened.
   for (auto& cached : room.cache) Send(peer.id, cached.event);
-  Log("connection " + std::to_string(peer.id) + " joined room \"" + room.name + "\" as actor " +
-      std::to_string(peer.actor));
+  Log(Who(peer) + " joined room \"" + EscapeForLog(room.name) + "\" as actor " + std::to_string(peer.actor));
+}
+
+void RoomServer::RemoveRoom(Room& room) {
+  Log("room \"" + EscapeForLog(room.name) + "\" removed");
+  roomBytes_ -= room.bytes();
+  rooms_.erase(room.seq);
 }
 
 void RoomServer::Leave(Peer& peer, bool notifyPeer) {
@@ -416,20 +543,23 @@ void RoomServer::Leave(Peer& peer, bool notifyPeer) {
   room->members.erase(actor);
   peer.room = 0;
   peer.actor = 0;
+  peer.roomlessSince = now_;
   if (notifyPeer) {
     Message left;
     left.type = MsgType::LeftRoom;
     Send(peer.id, left);
   }
-  Log("actor " + std::to_string(actor) + " left room \"" + room->name + "\"");
+  Log("actor " + std::to_string(actor) + " left room \"" + EscapeForLog(room->name) + "\"");
   if (room->members.empty()) {
-    Log("room \"" + room->name + "\" removed");
-    rooms_.erase(room->seq);
+    RemoveRoom(*room);
     return;
   }
   if (room->cleanupCacheOnLeave) {
     std::erase_if(room->cache, [&](const CachedEvent& e) { return e.owner == actor; });
     std::erase_if(room->views, [&](const auto& v) { return v.second == actor; });
+  }
+  Reaccount(*room);
+  if (room->cleanupCacheOnLeave) {
     Message destroy;
     destroy.type = MsgType::DestroyPlayerEvent;
     destroy.actor = actor;
@@ -449,24 +579,52 @@ void RoomServer::Leave(Peer& peer, bool notifyPeer) {
   SendToRoom(*room, leftEvent);
 }
 
+void RoomServer::Reaccount(Room& room) {
+  roomBytes_ -= room.bytes();
+  room.cacheBytes = 0;
+  for (const auto& e : room.cache) room.cacheBytes += e.bytes;
+  room.propertyBytes = EncodedSize(room.props);
+  room.otherBytes = 0;
+  for (const auto& [actor, member] : room.members) {
+    room.propertyBytes += EncodedSize(member.props);
+    room.otherBytes += member.nickname.size();
+  }
+  for (const auto& key : room.lobbyKeys) room.otherBytes += key.size();
+  roomBytes_ += room.bytes();
+}
+
+bool RoomServer::FitsBudget(const Room& room, std::size_t bytes) const {
+  return room.bytes() + bytes <= settings_.maxRoomBytes &&
+         budgetedBytes() + bytes <= settings_.maxServerBytes;
+}
+
 void RoomServer::HandleSetProperties(Peer& peer, Room& room, Message& m) {
   Table* target = &room.props;
   if (m.actor != 0) {
     auto it = room.members.find(m.actor);
     if (it == room.members.end()) {
-      Log("connection " + std::to_string(peer.id) + ": properties of unknown actor " +
-          std::to_string(m.actor) + " ignored");
+      Log(Who(peer) + ": properties of unknown actor " + std::to_string(m.actor) + " ignored");
       return;
     }
     target = &it->second.props;
   }
   Table merged = *target;
   merged.Merge(m.props);
+  // Refused whole and the writer told: a change kept here but cut from the join reply would split the room.
   if (merged.size() > settings_.decode.maxTableEntries) {
-    Log("connection " + std::to_string(peer.id) + ": property change over the table limit ignored");
-    return;
+    Log(Who(peer) + ": property change over the table limit refused");
+    return Fail(peer, MsgType::SetProperties, ErrorCode::TooLarge, "Too many properties");
+  }
+  const std::size_t before = EncodedSize(*target);
+  const std::size_t after = EncodedSize(merged);
+  if (after > before && (room.propertyBytes - before + after > settings_.maxPropertyBytes ||
+                         !FitsBudget(room, after - before))) {
+    Log(Who(peer) + ": property change to " + std::to_string(room.propertyBytes - before + after) +
+        " bytes refused");
+    return Fail(peer, MsgType::SetProperties, ErrorCode::TooLarge, "Properties over the room's size limit");
   }
   *target = std::move(merged);
+  Reaccount(room);
   Message event;
   event.type = MsgType::PropertiesChanged;
   event.actor = m.actor;
@@ -476,26 +634,14 @@ void RoomServer::HandleSetProperties(Peer& peer, Room& room, Message& m) {
 }
 
 void RoomServer::Cache(Room& room, Message event, std::int32_t owner, bool instantiation) {
-  if (room.cache.size() >= settings_.maxBufferedPerRoom) {
-    Log("room \"" + room.name + "\": buffer full, call not kept for late joiners");
-    return;
-  }
-  room.cache.push_back({std::move(event), owner, instantiation});
+  const std::size_t bytes = EncodedSize(event);
+  room.cache.push_back({std::move(event), owner, instantiation, bytes});
+  room.cacheBytes += bytes;
+  roomBytes_ += bytes;
 }
 
 void RoomServer::HandleRpc(Peer& peer, Room& room, Message& m, std::int64_t nowMs) {
-  std::int64_t window = nowMs / 1000;
-  if (window != peer.rpcWindow) peer.rpcWindow = window, peer.rpcCount = 0;
-  ++peer.rpcCount;
-  if (peer.rpcCount > settings_.rpcDisconnectPerSecond) {
-    Close(peer, "far over the remote-call rate");
-    return;
-  }
-  if (peer.rpcCount > settings_.rpcPerSecond) {
-    if (peer.rpcCount == settings_.rpcPerSecond + 1)
-      Log("connection " + std::to_string(peer.id) + ": remote calls throttled");
-    return;
-  }
+  if (Throttled(peer, peer.rpc, settings_.rpc, MsgType::Rpc, "remote call") != Admit::Yes) return;
   Message event;
   event.type = MsgType::RpcEvent;
   event.actor = peer.actor;
@@ -503,6 +649,14 @@ void RoomServer::HandleRpc(Peer& peer, Room& room, Message& m, std::int64_t nowM
   event.name = std::move(m.name);
   event.args = std::move(m.args);
   event.time = ServerTime(nowMs);
+  if (IsBuffered(m.target)) {
+    // A buffered call is relayed only when it can be kept: late joiners must see what the others saw.
+    if (room.cache.size() >= settings_.maxBufferedPerRoom)
+      return Refuse(peer, MsgType::Rpc, "Room buffer full: call refused");
+    if (!FitsBudget(room, EncodedSize(event)))
+      return Refuse(peer, MsgType::Rpc, "Room buffer over its byte budget: call refused");
+    peer.refusalsInARow = 0;
+  }
   switch (m.target) {
     case RpcTarget::All:
     case RpcTarget::Others:
@@ -529,16 +683,15 @@ void RoomServer::HandleRpc(Peer& peer, Room& room, Message& m, std::int64_t nowM
 void RoomServer::HandleInstantiate(Peer& peer, Room& room, Message& m, std::int64_t nowMs) {
   // Instantiated ids are actor x 1000 + n: a client may only make ids of its own.
   if (m.viewId / 1000 != peer.actor || m.viewId % 1000 == 0) {
-    Close(peer, "instantiation with view id " + std::to_string(m.viewId) + " not owned by actor " +
-                    std::to_string(peer.actor));
+    Close(peer, CloseReason::BadInput,
+          "instantiation with view id " + std::to_string(m.viewId) + " not owned by actor " +
+              std::to_string(peer.actor));
     return;
   }
   if (room.views.count(m.viewId)) {
-    Log("connection " + std::to_string(peer.id) + ": view id " + std::to_string(m.viewId) +
-        " already in use");
+    Log(Who(peer) + ": view id " + std::to_string(m.viewId) + " already in use");
     return;
   }
-  room.views[m.viewId] = peer.actor;
   Message event;
   event.type = MsgType::InstantiateEvent;
   event.actor = peer.actor;
@@ -548,6 +701,10 @@ void RoomServer::HandleInstantiate(Peer& peer, Room& room, Message& m, std::int6
   event.rotation = m.rotation;
   event.group = m.group;
   event.time = ServerTime(nowMs);
+  if (room.cache.size() >= settings_.maxBufferedPerRoom || !FitsBudget(room, EncodedSize(event)))
+    return Refuse(peer, MsgType::Instantiate, "Room buffer over its budget: instantiation refused");
+  peer.refusalsInARow = 0;
+  room.views[m.viewId] = peer.actor;
   SendToRoom(room, event, peer.id);
   Cache(room, std::move(event), peer.actor, true);
 }
@@ -556,12 +713,12 @@ void RoomServer::HandleDestroy(Peer& peer, Room& room, const Message& m) {
   auto it = room.views.find(m.viewId);
   if (it == room.views.end()) return;
   if (it->second != peer.actor && peer.actor != room.master) {
-    Log("connection " + std::to_string(peer.id) + ": destroy of another member's view " +
-        std::to_string(m.viewId) + " ignored");
+    Log(Who(peer) + ": destroy of another member's view " + std::to_string(m.viewId) + " ignored");
     return;
   }
   room.views.erase(it);
   std::erase_if(room.cache, [&](const CachedEvent& e) { return e.event.viewId == m.viewId; });
+  Reaccount(room);
   Message event;
   event.type = MsgType::DestroyEvent;
   event.viewId = m.viewId;
@@ -570,8 +727,7 @@ void RoomServer::HandleDestroy(Peer& peer, Room& room, const Message& m) {
 
 void RoomServer::HandleDestroyPlayer(Peer& peer, Room& room, const Message& m) {
   if (peer.actor != room.master && peer.actor != m.actor) {
-    Log("connection " + std::to_string(peer.id) +
-        ": destroy of a member's objects by a client that is not the master ignored");
+    Log(Who(peer) + ": destroy of a member's objects by a client that is not the master ignored");
     return;
   }
   std::vector<std::int32_t> gone;
@@ -581,6 +737,7 @@ void RoomServer::HandleDestroyPlayer(Peer& peer, Room& room, const Message& m) {
   std::erase_if(room.cache, [&](const CachedEvent& e) {
     return std::find(gone.begin(), gone.end(), e.event.viewId) != gone.end();
   });
+  Reaccount(room);
   Message event;
   event.type = MsgType::DestroyPlayerEvent;
   event.actor = m.actor;
@@ -588,9 +745,21 @@ void RoomServer::HandleDestroyPlayer(Peer& peer, Room& room, const Message& m) {
 }
 
 void RoomServer::Send(PeerId id, const Message& m, bool reliable) {
-  auto& packets = (reliable ? reliableOut_ : unreliableOut_)[id];
+  Peer* peer = FindPeer(id);
+  if (!peer || peer->overQueue) return;
   std::vector<std::uint8_t> bytes;
   EncodeMessage(m, bytes);
+  if (peer->queued + bytes.size() > settings_.maxQueuedBytesPerConnection) {
+    // A lost stream update is made good by the next; a lost reliable message is not, so its peer goes.
+    if (reliable) {
+      peer->overQueue = true;
+      overQueue_.push_back(id);
+    }
+    return;
+  }
+  peer->queued += bytes.size();
+  queuedBytes_ += bytes.size();
+  auto& packets = (reliable ? reliableOut_ : unreliableOut_)[id];
   if (packets.empty() || packets.back().size() + bytes.size() > settings_.maxPacketBytes)
     packets.emplace_back();
   auto& packet = packets.back();
@@ -603,6 +772,7 @@ void RoomServer::SendToRoom(Room& room, const Message& m, PeerId except, bool re
 }
 
 void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
+  ClosePending();
   for (auto* queue : {&reliableOut_, &unreliableOut_}) {
     for (auto& [peer, packets] : *queue)
       for (auto& bytes : packets) out.push_back({peer, queue == &reliableOut_, std::move(bytes)});
@@ -610,7 +780,7 @@ void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
   }
 }
 
-void RoomServer::TakeClosed(std::vector<PeerId>& out) {
+void RoomServer::TakeClosed(std::vector<ClosedPeer>& out) {
   out.insert(out.end(), closed_.begin(), closed_.end());
   closed_.clear();
 }

@@ -23,6 +23,12 @@ struct OutPacket {
   std::vector<std::uint8_t> bytes;
 };
 
+// A connection the server closed, and why (the transport passes the reason on where it can).
+struct ClosedPeer {
+  PeerId peer = 0;
+  CloseReason reason = CloseReason::None;
+};
+
 // The room logic of the realtime service, free of sockets and clocks: a transport feeds it connections and
 // packets with the time in milliseconds, and sends what TakeOutgoing hands back. Everything one peer is sent
 // during one call sequence shares a packet, so one frame's messages share a datagram.
@@ -33,24 +39,35 @@ class RoomServer {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
-  // A new connection from address (an opaque key, e.g. the IPv4 address). False: refused, close it now.
-  bool OnConnect(PeerId peer, std::uint32_t address, const std::string& addressText, std::int64_t nowMs);
+  // A new connection from address (an opaque key, e.g. the IPv4 address). None: accepted; else refused, close
+  // it now with that reason.
+  CloseReason OnConnect(PeerId peer, std::uint32_t address, const std::string& addressText,
+                        std::int64_t nowMs);
   void OnReceive(PeerId peer, std::span<const std::uint8_t> packet, std::int64_t nowMs);
   // The transport lost the peer (it left, timed out, or was closed); its room carries on as after a leave.
   void OnDisconnect(PeerId peer, std::int64_t nowMs);
-  // Drops peers that sent no hello in time or went silent.
+  // Drops peers that sent no hello in time, went silent or stayed out of every room too long.
   void Update(std::int64_t nowMs);
+  // The transport is done with `bytes` of what TakeOutgoing gave for peer (sent and acknowledged, or
+  // dropped): they no longer count as queued for it.
+  void OnDelivered(PeerId peer, std::size_t bytes);
 
   // Moves out the packets to send, at most one reliable and one unreliable per peer unless a packet would
   // exceed the size limit.
   void TakeOutgoing(std::vector<OutPacket>& out);
   // Moves out the peers the server closed (bad input, limits, timeouts); the transport must disconnect them
   // after sending what TakeOutgoing gave.
-  void TakeClosed(std::vector<PeerId>& out);
+  void TakeClosed(std::vector<ClosedPeer>& out);
 
   const ServerSettings& settings() const { return settings_; }
   std::size_t peerCount() const { return peers_.size(); }
   std::size_t roomCount() const { return rooms_.size(); }
+  // What the memory budget counts: every room's buffered calls and properties, and every connection's queue.
+  std::size_t budgetedBytes() const { return roomBytes_ + queuedBytes_; }
+  std::size_t queuedBytes(PeerId peer) const;
+  std::size_t largestRoomBytes() const;
+  // The same sums recounted from the rooms and queues themselves, for tests and fuzzers to check the books.
+  std::size_t RecountBudgetedBytes() const;
   static std::uint32_t ServerTime(std::int64_t nowMs) { return static_cast<std::uint32_t>(nowMs); }
 
  private:
@@ -58,6 +75,8 @@ class RoomServer {
   struct Room;
   struct Member;
   struct CachedEvent;
+  struct Throttle;
+  enum class Admit { Yes, Drop, Close };
 
   void Handle(Peer& peer, Message& m, std::int64_t nowMs);
   void HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs);
@@ -74,10 +93,22 @@ class RoomServer {
   // Who writes the state stream of a view (0: nobody known), and whether peer may manage the view.
   std::int32_t StreamOwner(const Room& room, std::int32_t viewId) const;
   bool MayControl(const Peer& peer, const Room& room, std::int32_t viewId) const;
-  void Join(Peer& peer, Room& room, bool created);
+  // `op` is the request that asked for the join, named in a refusal.
+  void Join(Peer& peer, Room& room, MsgType op);
   void Leave(Peer& peer, bool notifyPeer);
-  void Close(Peer& peer, const std::string& reason);
+  void Close(Peer& peer, CloseReason why, const std::string& reason);
   void Fail(Peer& peer, MsgType op, ErrorCode code, const std::string& text);
+  // Counts one request against a per-second limit; tells the sender on its first drop of a second.
+  Admit Throttled(Peer& peer, Throttle& throttle, const RateLimit& limit, MsgType op, const char* what);
+  // A buffered call or instantiation refused for the budget: the sender is told, and closed when it keeps on.
+  void Refuse(Peer& peer, MsgType op, const std::string& text);
+  // Whether `bytes` more fit the room's and the server's budgets.
+  bool FitsBudget(const Room& room, std::size_t bytes) const;
+  // Recounts a room's bytes after a change to its cache, properties or members.
+  void Reaccount(Room& room);
+  void RemoveRoom(Room& room);
+  void ClosePending();
+  std::string Who(const Peer& peer) const;
 
   void Send(PeerId peer, const Message& m, bool reliable = true);
   void SendToRoom(Room& room, const Message& m, PeerId except = 0, bool reliable = true);
@@ -95,7 +126,10 @@ class RoomServer {
   std::uint64_t nextRoomSeq_ = 1;
   std::map<PeerId, std::vector<std::vector<std::uint8_t>>> reliableOut_;
   std::map<PeerId, std::vector<std::vector<std::uint8_t>>> unreliableOut_;
-  std::vector<PeerId> closed_;
+  std::vector<ClosedPeer> closed_;
+  std::vector<PeerId> overQueue_;  // closed once the current request is done
+  std::size_t roomBytes_ = 0;
+  std::size_t queuedBytes_ = 0;
   std::int64_t now_ = 0;
 };
 

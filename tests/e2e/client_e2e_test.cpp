@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -171,6 +173,12 @@ class ServerProcess {
   int port() const { return port_; }
 
  private:
+  static std::vector<std::string> Argv(std::vector<std::string> limits) {
+    std::vector<std::string> argv{BRONTEL_ROOM_SERVER_PATH, "--port", "0"};
+    for (auto& limit : limits) argv.insert(argv.end(), {"--set", std::move(limit)});
+    return argv;
+  }
+
   e2e::ChildProcess process_;
   int port_ = 0;
 };
@@ -178,7 +186,15 @@ class ServerProcess {
 // brontel-room-server on a port the system picks.
 class RoomServer : public ServerProcess {
  public:
-  RoomServer() : ServerProcess({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}, "listening on 127.0.0.1:") {}
+  explicit RoomServer(std::vector<std::string> limits = {})
+      : ServerProcess(Argv(std::move(limits)), "listening on 127.0.0.1:") {}
+
+ private:
+  static std::vector<std::string> Argv(std::vector<std::string> limits) {
+    std::vector<std::string> argv{BRONTEL_ROOM_SERVER_PATH, "--port", "0"};
+    for (auto& limit : limits) argv.insert(argv.end(), {"--set", std::move(limit)});
+    return argv;
+  }
 };
 
 // Two devices through a real room server: both sign in as their guests, press multiplayer, meet in one room
@@ -316,6 +332,48 @@ TEST(ClientE2E, TheDailyBonusIsPaidOnceOnEachNewDayAcrossRuns) {
   EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD"), 2);
   EXPECT_EQ(PrefInt(prefs, "DAILY_REWARD_STEP").value_or(0), 0);
   fs::remove_all(root);
+}
+
+// A room server with one slot, held by another device: the second is refused at once and gives up after its
+// room wait with a clear line and its own exit status, rather than waiting out the frame budget.
+TEST(ClientE2E, AClientWithoutASlotGivesUpWithinItsRoomWait) {
+  RoomServer server({"maxPeers=1"});
+  ASSERT_GT(server.port(), 0);
+  const fs::path dataA = FreshFolder("slot-a");
+  const fs::path dataB = FreshFolder("slot-b");
+  const std::string port = "roomServer.port=" + std::to_string(server.port());
+  e2e::ChildProcess holder({BRONTEL_CLIENT_PATH, "--online", "--data", dataA.string(), "--set", port});
+  std::string line;
+  while (holder.ReadLine(line, 30)) {
+    if (line.find("Joined room") != std::string::npos) break;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ClientRun run = RunClient(
+      {"--online", "--data", dataB.string(), "--set", port, "--set", "roomServer.roomWaitSeconds=4"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  holder.Terminate();
+  holder.Wait();
+  EXPECT_EQ(run.status, 4);
+  ASSERT_EQ(run.summaries.size(), 1u);
+  EXPECT_EQ(run.summaries[0].at("result"), "noroom");
+  const std::string detail = run.summaries[0].at("detail");
+  EXPECT_NE(detail.find("no room on the room server within 4 s"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("refused: server full"), std::string::npos) << detail;
+  EXPECT_LT(seconds, 25.0);
+  fs::remove_all(dataA);
+  fs::remove_all(dataB);
+}
+
+// A preferences file that cannot be read is set aside as the device starts; the warning reaches the output.
+TEST(ClientE2E, AnUnreadablePreferencesFileIsReported) {
+  const fs::path data = FreshFolder("prefs");
+  std::ofstream(data / "prefs.txt") << "not a preferences file";
+  ClientRun run = RunClient({"--fast", "--frames", "60", "--data", data.string()});
+  const bool warned = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& l) {
+    return l.rfind("[warning]", 0) == 0 && l.find("could not be read") != std::string::npos;
+  });
+  EXPECT_TRUE(warned);
+  fs::remove_all(data);
 }
 
 TEST(ClientE2E, BadCommandLinesAreRefused) {

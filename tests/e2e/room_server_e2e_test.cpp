@@ -83,6 +83,34 @@ class ServerProcess {
   bool stopped_ = false;
 };
 
+// A bare ENet peer of the room server, speaking the protocol by hand.
+struct RawEnetPeer {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  explicit RawEnetPeer(std::uint16_t port) {
+    if (!net::EnsureEnetInitialized()) return;
+    host = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (!host) return;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    peer = enet_host_connect(host, &address, 2, 0);
+  }
+  ~RawEnetPeer() {
+    if (host) enet_host_destroy(host);
+  }
+  RawEnetPeer(const RawEnetPeer&) = delete;
+  RawEnetPeer& operator=(const RawEnetPeer&) = delete;
+  void Send(std::vector<std::uint8_t> bytes) {
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+  void Send(const std::vector<net::Message>& ms) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& m : ms) net::EncodeMessage(m, bytes);
+    Send(std::move(bytes));
+  }
+};
+
 // Real devices over ENet: worlds stepped in a loop, with a short pause so the sockets get their traffic.
 struct OverEnet : ::testing::Test {
   ServerProcess server;
@@ -154,17 +182,12 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
   }
   close(sock);
   // A real ENet peer that sends a hello cut short: the server closes it.
-  ASSERT_TRUE(net::EnsureEnetInitialized());
-  ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
-  ASSERT_NE(host, nullptr);
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  address.port = server.port();
-  ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
+  RawEnetPeer raw(server.port());
+  ASSERT_NE(raw.peer, nullptr);
   bool connected = false, dropped = false;
   for (int i = 0; i < 2000 && !dropped; ++i) {
     ENetEvent event;
-    while (enet_host_service(host, &event, 2) > 0) {
+    while (enet_host_service(raw.host, &event, 2) > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
         connected = true;
         net::Message hello;
@@ -174,7 +197,7 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
         std::vector<std::uint8_t> bytes;
         net::EncodeMessage(hello, bytes);
         bytes.resize(bytes.size() - 3);
-        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        raw.Send(bytes);
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         enet_packet_destroy(event.packet);
       } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -182,11 +205,76 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
       }
     }
   }
-  enet_host_destroy(host);
   EXPECT_TRUE(connected);
   EXPECT_TRUE(dropped);
   // Well-behaved clients are still served.
   JoinAndCall();
+}
+
+// A member flooding its room with buffered calls of ~50 KB, as fast as the call rate lets it: the room keeps
+// no more than its byte budget, the flooder is closed and told why, and the other members play on.
+TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
+  ASSERT_NE(server.port(), 0);
+  JoinAndCall();
+  RawEnetPeer raw(server.port());
+  ASSERT_NE(raw.peer, nullptr);
+  net::Message call;
+  call.type = net::MsgType::Rpc;
+  call.viewId = 3001;
+  call.target = net::RpcTarget::OthersBuffered;
+  call.name = "Hoard";
+  for (int i = 0; i < 4; ++i)
+    call.args.emplace_back(std::vector<engine::Vector3>(1024, engine::Vector3{1, 2, 3}));
+  bool joined = false;
+  int sent = 0, refusals = 0;
+  enet_uint32 closedWith = 0;
+  bool closed = false;
+  const auto start = std::chrono::steady_clock::now();
+  while (!closed && sent < 2048 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    ENetEvent event;
+    while (enet_host_service(raw.host, &event, 1) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        net::Message hello;
+        hello.type = net::MsgType::Hello;
+        hello.name = "1.0";
+        hello.text = "hoarder";
+        net::Message join;
+        join.type = net::MsgType::JoinRandom;
+        raw.Send({hello, join});
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        std::vector<net::Message> in;
+        (void)net::DecodePacket({event.packet->data, event.packet->dataLength}, {}, in);
+        for (const auto& m : in) {
+          joined = joined || m.type == net::MsgType::Joined;
+          if (m.type == net::MsgType::OpFailed && m.code2 == static_cast<int>(net::ErrorCode::TooLarge))
+            ++refusals;
+        }
+        enet_packet_destroy(event.packet);
+      } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        closed = true;
+        closedWith = event.data;
+      }
+    }
+    if (joined && !closed) {
+      for (int i = 0; i < 4; ++i, ++sent) raw.Send({call});  // about 200 a second
+      Step(10);
+    }
+  }
+  EXPECT_TRUE(closed) << sent << " calls sent";
+  EXPECT_EQ(closedWith, static_cast<enet_uint32>(net::CloseReason::Flooding));
+  EXPECT_GT(refusals, 0);
+  EXPECT_LT(sent, 400);
+  // The two members are still in their room and still reach each other.
+  engine::World& a = *worlds[0];
+  engine::World& b = *worlds[1];
+  ASSERT_TRUE(StepUntil([&] { return C(a).playerList().size() == 2; }));
+  ManagerOf(a).orders.clear();
+  {
+    engine::World::Scope scope(b);
+    ManagerView(b).RPC("Order", net::RpcTarget::AllViaServer, std::int32_t{7});
+  }
+  EXPECT_TRUE(StepUntil([&] { return !ManagerOf(a).orders.empty(); }));
+  EXPECT_TRUE(C(a).inRoom() && C(b).inRoom());
 }
 
 TEST(RoomServerProcess, StopsCleanlyOnSigterm) {

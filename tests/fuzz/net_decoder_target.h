@@ -14,12 +14,11 @@ namespace net::fuzz {
 inline void CheckDecoder(const std::uint8_t* data, std::size_t size) {
   DecodeLimits limits;
   std::vector<Message> first;
-  std::string error;
-  if (!DecodePacket({data, size}, limits, first, error)) return;
+  if (!DecodePacket({data, size}, limits, first)) return;
   std::vector<std::uint8_t> once;
   for (const auto& m : first) EncodeMessage(m, once);
   std::vector<Message> second;
-  if (!DecodePacket(once, limits, second, error)) std::abort();
+  if (!DecodePacket(once, limits, second)) std::abort();
   std::vector<std::uint8_t> twice;
   for (const auto& m : second) EncodeMessage(m, twice);
   if (once != twice || first.size() != second.size()) std::abort();

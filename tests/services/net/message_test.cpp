@@ -40,8 +40,8 @@ TEST(Message, ValuesKeepTheirType) {
   for (const auto& v : values) {
     SCOPED_TRACE(v.ToString());
     std::vector<Message> out;
-    std::string error;
-    ASSERT_TRUE(DecodePacket(Encode({PropertiesOf(v)}), {}, out, error)) << error;
+    engine::Status decoded = DecodePacket(Encode({PropertiesOf(v)}), {}, out);
+    ASSERT_TRUE(decoded) << decoded.message();
     ASSERT_EQ(out.size(), 1u);
     const Value* back = out[0].props.Find("k");
     ASSERT_NE(back, nullptr);
@@ -63,10 +63,8 @@ TEST(Message, EveryTruncationIsRefused) {
   auto bytes = Encode({rpc, joined});
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::vector<Message> out;
-    std::string error;
     // A cut at a message boundary is a shorter valid packet; everywhere else decoding must fail.
-    bool ok = DecodePacket({bytes.data(), n}, {}, out, error);
-    if (ok) {
+    if (DecodePacket({bytes.data(), n}, {}, out)) {
       EXPECT_EQ(n, Encode({rpc}).size());
     }
   }
@@ -75,11 +73,10 @@ TEST(Message, EveryTruncationIsRefused) {
 TEST(Message, LimitsAndForgedCountsAreRefused) {
   DecodeLimits limits;
   limits.maxTableEntries = 2;
-  std::string error;
   std::vector<Message> out;
   Message big = PropertiesOf(1);
   big.props.Set("a", 1), big.props.Set("b", 2);
-  EXPECT_FALSE(DecodePacket(Encode({big}), limits, out, error));
+  EXPECT_EQ(DecodePacket(Encode({big}), limits, out).code(), kMalformed);
 
   struct Case {
     const char* what;
@@ -97,7 +94,7 @@ TEST(Message, LimitsAndForgedCountsAreRefused) {
   };
   for (const auto& c : cases) {
     out.clear();
-    EXPECT_FALSE(DecodePacket(c.bytes, {}, out, error)) << c.what;
+    EXPECT_EQ(DecodePacket(c.bytes, {}, out).code(), kMalformed) << c.what;
   }
 }
 

@@ -364,6 +364,25 @@ TEST_F(Online, ServerClosingTheConnectionIsReportedOnce) {
   EXPECT_EQ(C(a).state(), net::ClientState::Disconnected);
 }
 
+// Room properties past the server's cap: the writer is told, no device applies them, and the room can still
+// be joined.
+TEST_F(Online, OversizedPropertiesAreRefusedAndTheRoomStaysJoinable) {
+  engine::World& a = Add("a");
+  Join(a);
+  s.In(a, [&] {
+    Table big;
+    for (int i = 0; i < 40; ++i) big.Set("p" + std::to_string(i), Value(std::string(1000, 'x')));
+    C(a).currentRoom()->SetCustomProperties(big);
+  });
+  s.Step(5);
+  EXPECT_TRUE(a.log().Contains("Server refused a request: Properties over the room's size limit"));
+  EXPECT_FALSE(C(a).currentRoom()->customProperties().Contains("p0"));
+  engine::World& b = Add("b");
+  Join(b);
+  EXPECT_EQ(C(b).currentRoom()->name(), C(a).currentRoom()->name());
+  EXPECT_FALSE(C(b).currentRoom()->customProperties().Contains("p0"));
+}
+
 TEST_F(Online, FailedRequestsAndDisconnectsAreReported) {
   engine::World& a = Add("a");
   engine::World& b = Add("b");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "services/net/hub.h"
 
@@ -37,8 +38,8 @@ struct RawClient {
   void Send(const std::vector<Message>& ms) { hub.SendRaw(id, Encode(ms)); }
   void Collect() {
     for (auto& bytes : hub.TakeRaw(id, &closed)) {
-      std::string error;
-      ASSERT_TRUE(DecodePacket(bytes, {}, inbox, error)) << error;
+      engine::Status decoded = DecodePacket(bytes, {}, inbox);
+      ASSERT_TRUE(decoded) << decoded.message();
     }
   }
   int Count(MsgType type) const {
@@ -145,8 +146,7 @@ TEST(RoomServer, ConnectionsPerAddressAreCapped) {
 
 TEST(RoomServer, RemoteCallsAreThrottledThenDisconnected) {
   HubSettings s;
-  s.server.rpcPerSecond = 5;
-  s.server.rpcDisconnectPerSecond = 10;
+  s.server.rpc = {5, 10};
   RoomFixture f(s);
   f.b.inbox.clear();
   std::vector<Message> burst(8, f.Call("Burst"));
@@ -236,6 +236,285 @@ TEST(RoomServer, JoinRequestCarriesTheCurrentNickname) {
   ASSERT_NE(joined, a.inbox.end());
   ASSERT_EQ(joined->players.size(), 1u);
   EXPECT_EQ(joined->players[0].nickname, "renamed");
+}
+
+// A buffered call of about 49 KB: four arrays of 1024 vectors.
+Message BigBufferedCall() {
+  Message m = Of(MsgType::Rpc);
+  m.viewId = 1001;
+  m.target = RpcTarget::OthersBuffered;
+  m.name = "Hoard";
+  for (int i = 0; i < 4; ++i)
+    m.args.emplace_back(std::vector<engine::Vector3>(1024, engine::Vector3{1, 2, 3}));
+  return m;
+}
+
+const Message* Find(const RawClient& c, MsgType type, int after = 0) {
+  int seen = 0;
+  for (const auto& m : c.inbox)
+    if (m.type == type && seen++ >= after) return &m;
+  return nullptr;
+}
+
+// 2,048 calls of ~50 KB under the call rate, as in the attack: the room keeps at most its byte budget, the
+// sender is refused and then disconnected, and the room and its other member go on.
+TEST(RoomServer, BufferedCallsAreBoundedInBytesAndTheFloodingSenderGoes) {
+  RoomFixture f;
+  const ServerSettings& limits = f.hub.server().settings();
+  const auto call = Encode({BigBufferedCall()});
+  std::size_t peak = 0, peakRoom = 0;
+  for (int i = 0; i < 2048 && !f.a.closed; ++i) {
+    f.hub.SendRaw(f.a.id, call);
+    if (i % 20 == 19) {  // 200 a second
+      Pump(f.hub, 100);
+      f.a.Collect(), f.b.Collect();
+      peak = std::max(peak, f.hub.server().budgetedBytes());
+      peakRoom = std::max(peakRoom, f.hub.server().largestRoomBytes());
+      EXPECT_EQ(f.hub.server().budgetedBytes(), f.hub.server().RecountBudgetedBytes());
+    }
+  }
+  Pump(f.hub);
+  f.a.Collect(), f.b.Collect();
+  EXPECT_TRUE(f.a.closed);
+  EXPECT_TRUE(LogHas(f.hub, "kept sending past the room's budget"));
+  EXPECT_LE(peak, limits.maxRoomBytes + 2 * 1024 * 1024);  // the room, and what is in flight to b
+  EXPECT_LE(peakRoom, limits.maxRoomBytes);
+  EXPECT_GT(peakRoom, limits.maxRoomBytes * 3 / 4);
+  const Message* refusal = Find(f.a, MsgType::OpFailed);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->code, static_cast<int>(MsgType::Rpc));
+  EXPECT_EQ(refusal->code2, static_cast<int>(ErrorCode::TooLarge));
+  // b got every call that was kept, and only those; the room carries on without a.
+  const int relayed = f.b.Count(MsgType::RpcEvent);
+  EXPECT_GT(relayed, 40);
+  EXPECT_LT(relayed, 100);
+  EXPECT_FALSE(f.b.closed);
+  RawClient c{f.hub};
+  c.Send({Hello("c"), Of(MsgType::JoinRandom)});
+  Pump(f.hub);
+  c.Collect();
+  EXPECT_EQ(c.Count(MsgType::Joined), 1);
+  EXPECT_EQ(f.hub.server().budgetedBytes(), f.hub.server().RecountBudgetedBytes());
+}
+
+// Two such senders in two rooms: with a server budget for about two full rooms, a third room is refused
+// while the two go on.
+TEST(RoomServer, TheServerBudgetRefusesNewRooms) {
+  HubSettings s;
+  s.server.maxRoomBytes = 512 * 1024;
+  s.server.maxQueuedBytesPerConnection = 640 * 1024;
+  s.server.maxServerBytes = 1280 * 1024;
+  ASSERT_TRUE(s.server.Validate());
+  Hub hub(s);
+  std::vector<std::unique_ptr<RawClient>> hoarders;
+  for (int r = 0; r < 2; ++r) {
+    auto& c = *hoarders.emplace_back(std::make_unique<RawClient>(hub));
+    c.Send({Hello("h"), Of(MsgType::CreateRoom)});
+    Pump(hub);
+    for (int i = 0; i < 12; ++i) c.Send({BigBufferedCall()});
+    Pump(hub, 100);
+    c.Collect();
+    EXPECT_FALSE(c.closed);
+  }
+  EXPECT_LE(hub.server().budgetedBytes(), 2 * s.server.maxRoomBytes);
+  RawClient late{hub};
+  late.Send({Hello("late"), Of(MsgType::CreateRoom)});
+  Pump(hub);
+  late.Collect();
+  const Message* refusal = Find(late, MsgType::OpFailed);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->code2, static_cast<int>(ErrorCode::ServerFull));
+  EXPECT_EQ(refusal->text, "Server busy");
+  EXPECT_EQ(hub.server().roomCount(), 2u);
+  // Once a hoarder leaves, its room's bytes are free again.
+  hoarders[0]->Send({Of(MsgType::LeaveRoom)});
+  late.Send({Of(MsgType::CreateRoom)});
+  Pump(hub);
+  late.Collect();
+  EXPECT_EQ(late.Count(MsgType::Joined), 1);
+}
+
+// A member that never reads what it is sent is closed at its queue's budget; the others go on.
+TEST(RoomServer, AConnectionThatDoesNotReadIsClosedAtItsQueueBudget) {
+  HubSettings s;
+  s.server.maxRoomBytes = 512 * 1024;
+  s.server.maxQueuedBytesPerConnection = 640 * 1024;
+  RoomFixture f(s);
+  RawClient deaf{f.hub};
+  deaf.Send({Hello("deaf"), Of(MsgType::JoinRandom)});
+  Pump(f.hub);
+  Message big = BigBufferedCall();
+  big.target = RpcTarget::Others;
+  for (int i = 0; i < 20; ++i) {
+    f.a.Send({big});
+    Pump(f.hub, 100);
+    f.a.Collect(), f.b.Collect();
+    EXPECT_LE(f.hub.server().queuedBytes(deaf.id), s.server.maxQueuedBytesPerConnection);
+  }
+  EXPECT_TRUE(LogHas(f.hub, "not reading its messages"));
+  EXPECT_EQ(f.b.Count(MsgType::RpcEvent), 20);
+  EXPECT_EQ(f.b.Count(MsgType::PlayerLeft), 1);
+  EXPECT_FALSE(f.a.closed || f.b.closed);
+  // What b took no longer counts against it.
+  EXPECT_EQ(f.hub.server().queuedBytes(f.b.id), 0u);
+  deaf.Collect();
+  EXPECT_TRUE(deaf.closed);
+}
+
+// Properties written in several changes (64 KiB in all, as in the attack): past the cap each change is
+// refused and its writer told; a joiner still gets a reply within one packet, holding every kept change.
+TEST(RoomServer, PropertiesAreCappedSoTheRoomCanAlwaysBeJoined) {
+  RoomFixture f;
+  const ServerSettings& limits = f.hub.server().settings();
+  f.a.inbox.clear(), f.b.inbox.clear();
+  int sent = 0;
+  for (int actor : {0, 1, 2}) {  // the room, then each player
+    for (int chunk = 0; chunk < 8; ++chunk) {
+      Message set = Of(MsgType::SetProperties);
+      set.actor = actor;
+      for (int k = 0; k < 8; ++k)
+        set.props.Set("k" + std::to_string(chunk * 8 + k), Value(std::string(1000, 'x')));
+      (actor == 2 ? f.b : f.a).Send({set});
+      ++sent;
+    }
+    Pump(f.hub, 1000);  // under the property rate
+  }
+  f.a.Collect(), f.b.Collect();
+  const int kept = f.b.Count(MsgType::PropertiesChanged);
+  const int refused = f.a.Count(MsgType::OpFailed) + f.b.Count(MsgType::OpFailed);
+  EXPECT_EQ(kept + refused, sent);
+  EXPECT_GT(refused, 0);
+  EXPECT_LE(kept * 8 * 1000, static_cast<int>(limits.maxPropertyBytes));
+  const Message* refusal = Find(f.a, MsgType::OpFailed);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->code, static_cast<int>(MsgType::SetProperties));
+  EXPECT_EQ(refusal->code2, static_cast<int>(ErrorCode::TooLarge));
+
+  RawClient c{f.hub};
+  c.Send({Hello("c"), Of(MsgType::JoinRandom)});
+  Pump(f.hub);
+  for (auto& bytes : f.hub.TakeRaw(c.id)) {
+    EXPECT_LE(bytes.size(), limits.maxPacketBytes);
+    engine::Status decoded = DecodePacket(bytes, {}, c.inbox);
+    ASSERT_TRUE(decoded) << decoded.message();
+  }
+  const Message* joined = Find(c, MsgType::Joined);
+  ASSERT_NE(joined, nullptr);
+  std::size_t keys = joined->props.size();
+  for (const auto& p : joined->players) keys += p.props.size();
+  EXPECT_EQ(keys, static_cast<std::size_t>(kept * 8));
+}
+
+// Property changes and state streams have per-second limits like remote calls: past the first the rest of
+// the second is dropped (the sender told once), far past it the sender is disconnected.
+TEST(RoomServer, PropertyChangesAndStreamsAreRateLimited) {
+  struct Case {
+    const char* what;
+    MsgType request;
+    MsgType relayed;
+  };
+  for (const Case& c : {Case{"properties", MsgType::SetProperties, MsgType::PropertiesChanged},
+                        Case{"streams", MsgType::Stream, MsgType::StreamEvent}}) {
+    SCOPED_TRACE(c.what);
+    HubSettings s;
+    s.server.properties = {5, 10};
+    s.server.streams = {5, 10};
+    RoomFixture f(s);
+    f.b.inbox.clear(), f.a.inbox.clear();
+    Message m = Of(c.request);
+    m.viewId = 1001;
+    m.props.Set("score", Value(std::int32_t{1}));
+    f.a.Send(std::vector<Message>(8, m));
+    Pump(f.hub);
+    f.a.Collect(), f.b.Collect();
+    EXPECT_EQ(f.b.Count(c.relayed), 5);
+    ASSERT_EQ(f.a.Count(MsgType::OpFailed), 1);
+    EXPECT_EQ(Find(f.a, MsgType::OpFailed)->code2, static_cast<int>(ErrorCode::RateLimited));
+    EXPECT_FALSE(f.a.closed);
+    Pump(f.hub, 1000);
+    f.a.Send(std::vector<Message>(11, m));
+    Pump(f.hub);
+    f.a.Collect(), f.b.Collect();
+    EXPECT_TRUE(f.a.closed);
+    EXPECT_FALSE(f.b.closed);
+  }
+}
+
+// 1,024 connections from 32 addresses, some never saying hello and the rest never entering a room, as in
+// the attack: they are closed within the time-outs and a real client then gets a slot and a room.
+TEST(RoomServer, IdleConnectionsLoseTheirSlots) {
+  ServerSettings s;
+  RoomServer server(s);
+  std::vector<ClosedPeer> closed;
+  auto reap = [&](std::int64_t now) {
+    server.Update(now);
+    std::vector<OutPacket> out;
+    server.TakeOutgoing(out);
+    closed.clear();
+    server.TakeClosed(closed);
+    for (const auto& c : closed) server.OnDisconnect(c.peer, now);
+  };
+  const auto hello = Encode({Hello("idle")});
+  PeerId id = 1;
+  for (std::uint32_t address = 1; address <= 32; ++address) {
+    for (int i = 0; i < 32; ++i, ++id) {
+      ASSERT_EQ(server.OnConnect(id, address, "10.0.0." + std::to_string(address), 0), CloseReason::None);
+      if (i % 2 == 0) server.OnReceive(id, hello, 0);
+    }
+  }
+  EXPECT_EQ(server.OnConnect(id, 99, "real", 0), CloseReason::ServerFull);
+  EXPECT_EQ(server.OnConnect(id, 1, "same address", 0), CloseReason::ServerFull);
+  reap(s.helloTimeoutMs + 1);
+  EXPECT_EQ(server.peerCount(), 512u);
+  EXPECT_EQ(closed.front().reason, CloseReason::Timeout);
+  for (std::int64_t t = 1000; t <= s.roomlessTimeoutMs + 1000; t += 1000) {
+    for (PeerId p = 1; p < id; p += 2)
+      server.OnReceive(p, Encode({Of(MsgType::TimeRequest)}), t);  // not silent
+    reap(t);
+  }
+  EXPECT_EQ(server.peerCount(), 0u);
+  EXPECT_EQ(closed.front().reason, CloseReason::NoRoom);
+  ASSERT_EQ(server.OnConnect(id, 99, "real", s.roomlessTimeoutMs + 1000), CloseReason::None);
+  server.OnReceive(id, Encode({Hello("real"), Of(MsgType::CreateRoom)}), s.roomlessTimeoutMs + 1000);
+  EXPECT_EQ(server.roomCount(), 1u);
+}
+
+TEST(RoomServer, PeerTextIsEscapedInTheLog) {
+  Hub hub;
+  RawClient a{hub};
+  Message create = Of(MsgType::CreateRoom);
+  create.name = "room\n00:00:00 room \"x\" removed";
+  a.Send({Hello("evil\r\n\x1b[2Jnick\\"), create});
+  Pump(hub);
+  for (const auto& line : hub.log())
+    for (char ch : line) EXPECT_FALSE(std::iscntrl(static_cast<unsigned char>(ch))) << line;
+  EXPECT_TRUE(LogHas(hub, "\"evil\\r\\n\\x1b[2Jnick\\\\\""));
+  EXPECT_TRUE(LogHas(hub, "room \"room\\n00:00:00 room \\\"x\\\" removed\" created"));
+}
+
+TEST(ServerSettings, LimitsAreSetByNameAndChecked) {
+  ServerSettings s;
+  EXPECT_TRUE(s.Validate());
+  EXPECT_TRUE(s.Set("maxRoomBytes", "8388608"));
+  EXPECT_EQ(s.maxRoomBytes, 8u * 1024 * 1024);
+  EXPECT_TRUE(s.Set("streamsPerSecond", "100"));
+  EXPECT_EQ(s.streams.perSecond, 100u);
+  EXPECT_TRUE(s.Set("roomlessTimeoutMs", "5000"));
+  EXPECT_EQ(s.roomlessTimeoutMs, 5000);
+  for (auto [key, value] : {std::pair{"noSuchLimit", "1"},
+                            {"maxPeers", "-1"},
+                            {"maxPeers", "12x"},
+                            {"maxPeers", ""},
+                            {"maxPeers", "99999999999"}})
+    EXPECT_EQ(s.Set(key, value).code(), kBadSettings) << key << "=" << value;
+  // Each key Keys() lists can be set.
+  for (const auto& key : ServerSettings::Keys()) EXPECT_TRUE(ServerSettings().Set(key, "1")) << key;
+  ServerSettings tooBig;
+  tooBig.maxPropertyBytes = tooBig.maxPacketBytes;  // the join reply could not fit
+  EXPECT_NE(tooBig.Validate().message().find("maxPropertyBytes"), std::string::npos);
+  ServerSettings smallQueue;
+  smallQueue.maxQueuedBytesPerConnection = smallQueue.maxRoomBytes;
+  EXPECT_FALSE(smallQueue.Validate());
 }
 
 }  // namespace
