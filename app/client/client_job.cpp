@@ -144,11 +144,7 @@ bool ClientJob::SignIn(std::string& error) {
   // The backend's answers take wall-clock time (password hashing, a server's round trips), whatever the
   // frame budget of a match.
   framesLeft_ = kSignInFrames;
-  signingIn_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{signingIn_};
+  const WallClockWait wallClock(signingIn_);
   // The lobby's first frame: the overlay's controller has bound its buttons.
   if (!StepUntil([&] { return InLobby(world_) && Title() != nullptr; }) || !Frame()) {
     error = "the lobby's title overlay did not load";

@@ -48,6 +48,18 @@ class ClientJob {
   }
 
  private:
+  // While one lives, frames keep to the wall clock even under --fast: the backend answers on it.
+  class WallClockWait {
+   public:
+    explicit WallClockWait(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WallClockWait() { flag_ = false; }
+    WallClockWait(const WallClockWait&) = delete;
+    WallClockWait& operator=(const WallClockWait&) = delete;
+
+   private:
+    bool& flag_;
+  };
+
   // One frame at 60 per second; on the wall clock unless fast. False once the match's budget is used up.
   bool Frame();
   // Online, the frames before the match runs (connecting, waiting for the second player) keep to the wall
