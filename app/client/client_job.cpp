@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/lobby/game_over_controller.h"
+#include "game/lobby/lobby_manager.h"
 #include "game/lobby/register_controller.h"
 #include "game/lobby/title_controller.h"
 #include "game/match/player.h"
@@ -320,7 +321,8 @@ MatchSummary ClientJob::PlayMatch(int number) {
   framesUsed_ = 0;
   mapLoadedAt_ = -1.0;
   overAt_ = -1.0;
-  if (number > 1) BackToLobby();
+  // The previous match ended back in the lobby; a match that did not end is left here.
+  if (number > 1 && !InLobby(world_)) BackToLobby();
 
   MatchSummary summary;
   std::string stage = "the lobby did not load";
@@ -358,6 +360,7 @@ MatchSummary ClientJob::PlayMatch(int number) {
     StepUntil([&] { return backendClient == nullptr || backendClient->InFlight() == 0; });
   }
   summary = Summarise(number);
+  if (ended) summary.lobby = ReturnToLobby();
   if (!ended) {
     summary.result = "timeout";
     summary.detail = stage + " within " + std::to_string(options_.frames) + " frames";
@@ -370,13 +373,37 @@ MatchSummary ClientJob::PlayMatch(int number) {
   return summary;
 }
 
+LobbyHeader ClientJob::ReturnToLobby() {
+  BackToLobby();
+  LobbyHeader header;
+  const bool loaded = StepUntil([&] {
+    if (!InLobby(world_)) return false;
+    const LobbyManager* found = engine::Object::FindObjectOfType<LobbyManager>();
+    return found != nullptr && found->isActiveAndEnabled();
+  });
+  // The header is drawn at the lobby's first frame.
+  if (!loaded || !Frame()) return header;
+  engine::World::Scope scope(world_);
+  LobbyManager* lobby = engine::Object::FindObjectOfType<LobbyManager>();
+  if (lobby == nullptr) return header;
+  auto text = [](const engine::Ref<engine::Text>& label) { return label ? label->text : std::string(); };
+  header.read = true;
+  header.level = text(lobby->LevelText);
+  header.gold = text(lobby->CoinText);
+  header.gems = text(lobby->DiamondText);
+  header.careerScore = text(lobby->score);
+  header.name = text(lobby->name);
+  header.levelUp = lobby->levelUpPanel && lobby->levelUpPanel->activeSelf();
+  return header;
+}
+
 MatchSummary ClientJob::Summarise(int number) const {
   engine::World::Scope scope(world_);
   MatchSummary summary;
   summary.match = number;
   summary.mode = ModeName(options_.mode);
   summary.signIn = signIn_;
-  summary.lobby = lobbyVisit_;
+  summary.lobbyVisit = lobbyVisit_;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {

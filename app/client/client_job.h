@@ -81,6 +81,8 @@ class ClientJob {
   // devices do not move in step) leaves it and joins another room or makes one.
   void LookAgainWhenAlone();
   void BackToLobby();
+  // After a settled match: back in the lobby, its header as its labels show it.
+  LobbyHeader ReturnToLobby();
   MatchSummary Summarise(int number) const;
 
   engine::World& world_;

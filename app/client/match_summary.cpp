@@ -1,5 +1,6 @@
 #include "client/match_summary.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace brontel::app {
@@ -21,6 +22,26 @@ std::string JsonEscape(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// A label's text as a JSON number when it is one, else as a JSON string.
+std::string NumberOrText(const std::string& text) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (!text.empty() && error == std::errc() && at == end) return std::to_string(value);
+  return "\"" + JsonEscape(text) + "\"";
+}
+
+std::string LobbyJson(const LobbyHeader& lobby) {
+  return "\"lobby\":{\"level\":" + NumberOrText(lobby.level) + ",\"gold\":" + NumberOrText(lobby.gold) +
+         ",\"gems\":" + NumberOrText(lobby.gems) + ",\"careerScore\":" + NumberOrText(lobby.careerScore) +
+         ",\"name\":\"" + JsonEscape(lobby.name) + "\",\"levelUp\":" + (lobby.levelUp ? "true" : "false") +
+         "}";
+}
+
+}  // namespace
+
 std::string MatchSummary::ToJson() const {
   char numbers[512];
   std::snprintf(numbers, sizeof numbers,
@@ -32,13 +53,15 @@ std::string MatchSummary::ToJson() const {
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";
   if (!signIn.empty()) json += "\"signIn\":\"" + JsonEscape(signIn) + "\",";
-  if (lobby.walked) {
-    json += std::string("\"bonusPaid\":") + (lobby.bonusPaid ? "true" : "false") + ",";
-    if (lobby.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(lobby.bonusKind) + "\",";
-    json += "\"purchase\":\"" + JsonEscape(lobby.purchase.empty() ? "none" : lobby.purchase) + "\",";
+  if (lobbyVisit.walked) {
+    json += std::string("\"bonusPaid\":") + (lobbyVisit.bonusPaid ? "true" : "false") + ",";
+    if (lobbyVisit.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(lobbyVisit.bonusKind) + "\",";
+    json +=
+        "\"purchase\":\"" + JsonEscape(lobbyVisit.purchase.empty() ? "none" : lobbyVisit.purchase) + "\",";
   }
   if (!detail.empty()) json += "\"detail\":\"" + JsonEscape(detail) + "\",";
   json += numbers;
+  if (lobby.read) json += "," + LobbyJson(lobby);
   json += "}";
   return json;
 }

@@ -12,6 +12,17 @@ struct LobbyVisit {
   std::string purchase;   // the weapon pack bought ("Speed Bullet"), empty when none was affordable
 };
 
+// The lobby's header as its labels read after the return from a match.
+struct LobbyHeader {
+  bool read = false;  // the lobby came back and was read
+  std::string level;
+  std::string gold;
+  std::string gems;
+  std::string careerScore;
+  std::string name;
+  bool levelUp = false;  // the level-up panel opened on the return
+};
+
 // What one match of the client came to, printed as one line of JSON.
 struct MatchSummary {
   int match = 1;                 // 1-based number of the match in this run
@@ -19,7 +30,7 @@ struct MatchSummary {
   // How the device passed the title overlay: guest, member, signup, kept (a sign-in kept from an earlier
   // run), failed (the sign-in did not succeed and the overlay was closed).
   std::string signIn;
-  LobbyVisit lobby;
+  LobbyVisit lobbyVisit;
   std::string result = "timeout";  // win, lose, timeout (the frame budget ran out first)
   std::string detail;              // why a match did not end, when it did not
   int ownTeam = 0;
@@ -35,6 +46,7 @@ struct MatchSummary {
   long long frames = 0;       // frames stepped for this match, lobby and start-up included
   double wallSeconds = 0.0;
   std::size_t errors = 0;  // error lines of the device log during the match
+  LobbyHeader lobby;
 
   std::string ToJson() const;
 };

@@ -8,6 +8,9 @@ namespace brontel {
 engine::WorldStatic<engine::Ref<AudioEffector>> AudioEffector::instance;
 
 void AudioEffector::OnCreated() {
+  // The newest copy wins; the one it replaces goes, or every return to the lobby would leave one behind.
+  if (AudioEffector* older = instance.get().get(); older != nullptr && older != this)
+    engine::Object::Destroy(older->gameObject());
   instance = engine::Ref<AudioEffector>(this);
   audioSource = GetComponent<engine::AudioSource>();
   if (!audioSource) audioSource = gameObject().AddComponent<engine::AudioSource>();

@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kVideoRewardKey = "VIDEO_REWARD";
 constexpr const char* kReviewKey = "REVIEW";
 constexpr const char* kRecordNameField = "PlayerName";
-constexpr int kSleepNever = -1;
 
 // Where the two lobby tanks stand: fractions of the screen and depth from the lobby camera.
 constexpr float kTankScreenY = 0.336f;
@@ -77,7 +76,7 @@ web::HttpClient& HttpClientOf(engine::World& w) {
 
 void LobbyManager::OnCreated() {
   engine::World& w = world();
-  w.device().SetSleepTimeout(kSleepNever);
+  w.device().SetSleepTimeout(engine::kNeverSleep);
   if (camera) {
     const float width = static_cast<float>(camera->pixelWidth());
     const float height = static_cast<float>(camera->pixelHeight());

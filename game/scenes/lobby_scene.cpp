@@ -17,22 +17,23 @@
 
 namespace brontel {
 
-engine::Camera* BuildLobbyScene(engine::World& world) {
+LobbyBase BuildLobbyScene(engine::World& world) {
   EnsurePersistentObjects(world);
   engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   engine::GameObject* camera = engine::GameObject::Create("Main Camera");
   camera->SetTag(engine::Camera::kMainCameraTag);
-  auto* lens = camera->AddComponent<engine::Camera>();
-  engine::GameObject::Create("LobbyRoot");
-  return lens;
+  LobbyBase base;
+  base.camera = camera->AddComponent<engine::Camera>();
+  base.root = engine::GameObject::Create("LobbyRoot");
+  return base;
 }
 
 void BuildLobby(engine::World& world) {
-  engine::Camera* camera = BuildLobbyScene(world);
-  engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
+  const LobbyBase base = BuildLobbyScene(world);
+  engine::GameObject* root = base.root;
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
-  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start, camera);
+  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start, base.camera);
   LobbyDailyObjects daily;
   if (lobby != nullptr) {
     engine::Transform* parent = root != nullptr ? &root->transform() : nullptr;

@@ -252,9 +252,9 @@ TEST(ClientJob, WalksTheLobbyAndBuysTheCheapestPackItCanPay) {
   EXPECT_EQ(world.prefs().GetInt("weapon2_num"), 30);
   EXPECT_EQ(world.log().Count("autopilot: opens the daily grid"), 1u);
   const MatchSummary summary = job.PlayMatch(1);
-  EXPECT_TRUE(summary.lobby.walked);
-  EXPECT_FALSE(summary.lobby.bonusPaid);
-  EXPECT_EQ(summary.lobby.purchase, "Speed Bullet");
+  EXPECT_TRUE(summary.lobbyVisit.walked);
+  EXPECT_FALSE(summary.lobbyVisit.bonusPaid);
+  EXPECT_EQ(summary.lobbyVisit.purchase, "Speed Bullet");
   const std::string json = summary.ToJson();
   EXPECT_NE(json.find("\"bonusPaid\":false,\"purchase\":\"Speed Bullet\""), std::string::npos) << json;
   std::filesystem::remove_all(data);
@@ -291,6 +291,27 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
   EXPECT_GE(world.log().Count("autopilot: picks weapon 3"), 1u);
   EXPECT_EQ(world.log().Count("autopilot: picks weapon 1"), 0u);
   EXPECT_LT(world.prefs().GetInt("weapon2_num", 0), 5);
+}
+
+}  // namespace
+}  // namespace brontel::app
+
+namespace brontel::app {
+namespace {
+
+TEST(MatchSummaryJson, CarriesTheLobbyHeaderReadAfterTheReturn) {
+  MatchSummary summary;
+  EXPECT_EQ(summary.ToJson().find("\"lobby\""), std::string::npos);
+  summary.lobby = LobbyHeader{true, "3", "350", "12", "4000", "pi\"lot", true};
+  const std::string json = summary.ToJson();
+  EXPECT_NE(
+      json.find(
+          R"("lobby":{"level":3,"gold":350,"gems":12,"careerScore":4000,"name":"pi\"lot","levelUp":true})"),
+      std::string::npos)
+      << json;
+  // A label that is not a number stays text.
+  summary.lobby.gold = "";
+  EXPECT_NE(summary.ToJson().find(R"("gold":"")"), std::string::npos);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct ClientRun {
 };
 
 ClientRun RunClient(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{BRONTEL_CLIENT_PATH};
+  // The lobby's country lookup stays off: tests never reach the public geo-IP service.
+  std::vector<std::string> argv{BRONTEL_CLIENT_PATH, "--set", "geoIp.host="};
   argv.insert(argv.end(), args.begin(), args.end());
   e2e::ChildProcess client(argv);
   ClientRun run;
@@ -88,6 +89,12 @@ void ExpectConsistent(const json& s) {
     // Experience is a tenth of the settled match score.
     EXPECT_EQ(s.at("experience").get<int>(), s.at("matchScore").get<int>() / 10);
     EXPECT_GT(s.at("matchSeconds").get<double>(), 0.0);
+    // Back in the lobby, its header shows the settled totals.
+    ASSERT_TRUE(s.contains("lobby")) << s.dump();
+    EXPECT_EQ(s["lobby"].at("gold"), s.at("totalGold")) << s.dump();
+    EXPECT_EQ(s["lobby"].at("careerScore"), s.at("totalScore")) << s.dump();
+    EXPECT_GE(s["lobby"].at("level").get<int>(), 1);
+    EXPECT_TRUE(s["lobby"].at("levelUp").is_boolean());
   }
 }
 

@@ -30,7 +30,7 @@ TEST_F(LobbyScreen, HeaderShowsTheProfileAndTheCreationStepLaysTheLobbyOut) {
   EXPECT_EQ(lobby->score->text, "12340");
   EXPECT_EQ(lobby->name->text, "pilot");
   EXPECT_EQ(Profile()->XPValue(), 1234);
-  EXPECT_EQ(world->device().sleepTimeout(), -1);
+  EXPECT_EQ(world->device().sleepTimeout(), engine::kNeverSleep);
   for (engine::GameObject* hidden :
        {lobby->popupPanel.get(), lobby->settingsPanel.get(), lobby->storePanel.get(), lobby->loginPanel.get(),
         lobby->signupPanel.get(), lobby->termsPanel.get(), lobby->coinPanel.get(),

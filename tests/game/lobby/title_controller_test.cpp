@@ -64,6 +64,8 @@ TEST_F(TitleTest, AKeptUserOnlyHidesTheOverlay) {
   ASSERT_TRUE(Press(kGuestButton));
   Settle();
   Launch();
+  // The lobby's own start-up (its stock push and day check) finishes first.
+  Settle();
   const int calls = service->AllCalls();
   ASSERT_TRUE(client->IsSignedIn());
   ASSERT_TRUE(title->main->activeSelf());
