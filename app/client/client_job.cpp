@@ -14,6 +14,7 @@
 #include "game/lobby/game_over_controller.h"
 #include "game/lobby/lobby_manager.h"
 #include "game/lobby/register_controller.h"
+#include "game/lobby/reward_panel.h"
 #include "game/lobby/title_controller.h"
 #include "game/match/player.h"
 #include "game/network/game_manager.h"
@@ -145,7 +146,11 @@ bool ClientJob::SignIn(std::string& error) {
   // The backend's answers take wall-clock time (password hashing, a server's round trips), whatever the
   // frame budget of a match.
   framesLeft_ = kSignInFrames;
-  const WallClockWait wallClock(signingIn_);
+  signingIn_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{signingIn_};
   // The lobby's first frame: the overlay's controller has bound its buttons.
   if (!StepUntil([&] { return InLobby(world_) && Title() != nullptr; }) || !Frame()) {
     error = "the lobby's title overlay did not load";
@@ -183,6 +188,12 @@ bool ClientJob::SignIn(std::string& error) {
   // The sign-in's own saves finish before the lobby goes on.
   auto* backendClient = world_.Get<backend::BackendClient>();
   StepUntil([&] { return backendClient == nullptr || backendClient->InFlight() == 0; });
+  // A new guest account shows its id once in the lobby popup; the player reads it and closes it.
+  RewardPanel* notice = engine::Object::FindObjectOfType<RewardPanel>();
+  if (notice != nullptr && notice->type == RewardPanel::kGuestIdNotice && notice->closeButton) {
+    if (auto* close = notice->closeButton->GetComponent<engine::Button>(); close != nullptr && close->Click())
+      world_.log().Info("autopilot: closes the guest-id notice");
+  }
   world_.log().Info("signed in (" + signIn_ + ")");
   return true;
 }
@@ -403,7 +414,7 @@ MatchSummary ClientJob::Summarise(int number) const {
   summary.match = number;
   summary.mode = ModeName(options_.mode);
   summary.signIn = signIn_;
-  summary.lobbyVisit = lobbyVisit_;
+  summary.visit = lobbyVisit_;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {

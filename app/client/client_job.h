@@ -36,9 +36,8 @@ class ClientJob {
   bool SignIn(std::string& error);
   // How the overlay was passed, for the summary.
   const std::string& signIn() const { return signIn_; }
-  // Walks the lobby's own panels as a player would, before the first match: closes the guest-id notice and
-  // the daily-bonus popup when they show, opens the daily grid once, and buys the cheapest weapon pack the
-  // gold or gems pay for.
+  // Walks the lobby's own panels as a player would, before the first match: closes the daily-bonus popup
+  // when it shows, opens the daily grid once, and buys the cheapest weapon pack the gold or gems pay for.
   void WalkLobby();
   // Plays one match from the lobby to its settled result, or until the frame budget runs out.
   MatchSummary PlayMatch(int number);
@@ -72,7 +71,6 @@ class ClientJob {
   bool SignUpThroughTheForm(std::string& error);
   // Steps at most `frames` frames until `done` holds.
   bool StepUntilWithin(int frames, const std::function<bool()>& done);
-  void CloseGuestIdNotice();
   void CloseDailyBonus();
   void OpenDailyGrid();
   void BuyCheapestWeaponPack();

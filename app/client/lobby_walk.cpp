@@ -9,7 +9,6 @@
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "game/lobby/lobby_manager.h"
-#include "game/lobby/reward_panel.h"
 #include "game/lobby/reward_popup.h"
 #include "game/lobby/shop_controller.h"
 #include "game/lobby/shop_item.h"
@@ -84,26 +83,9 @@ void ClientJob::WalkLobby() {
     if (Lobby() == nullptr) return;
   }
   lobbyVisit_.walked = true;
-  CloseGuestIdNotice();
   CloseDailyBonus();
   OpenDailyGrid();
   BuyCheapestWeaponPack();
-}
-
-void ClientJob::CloseGuestIdNotice() {
-  {
-    engine::World::Scope scope(world_);
-    LobbyManager* lobby = Lobby();
-    RewardPanel* notice = lobby != nullptr && Shown(lobby->popupPanel)
-                              ? lobby->popupPanel->GetComponent<RewardPanel>()
-                              : nullptr;
-    if (notice == nullptr || notice->type != RewardPanel::kGuestIdNotice) return;
-    world_.log().Info("autopilot: closes the guest-id notice");
-    PressPath(lobby->popupPanel, "OkBt");
-  }
-  // Its confirmation runs the guest sign-in once more; the walk goes on when the backend has answered.
-  auto* client = world_.Get<backend::BackendClient>();
-  StepUntilWithin(kPanelFrames, [&] { return client == nullptr || client->InFlight() == 0; });
 }
 
 void ClientJob::CloseDailyBonus() {

@@ -53,11 +53,10 @@ std::string MatchSummary::ToJson() const {
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";
   if (!signIn.empty()) json += "\"signIn\":\"" + JsonEscape(signIn) + "\",";
-  if (lobbyVisit.walked) {
-    json += std::string("\"bonusPaid\":") + (lobbyVisit.bonusPaid ? "true" : "false") + ",";
-    if (lobbyVisit.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(lobbyVisit.bonusKind) + "\",";
-    json +=
-        "\"purchase\":\"" + JsonEscape(lobbyVisit.purchase.empty() ? "none" : lobbyVisit.purchase) + "\",";
+  if (visit.walked) {
+    json += std::string("\"bonusPaid\":") + (visit.bonusPaid ? "true" : "false") + ",";
+    if (visit.bonusPaid) json += "\"bonusKind\":\"" + JsonEscape(visit.bonusKind) + "\",";
+    json += "\"purchase\":\"" + JsonEscape(visit.purchase.empty() ? "none" : visit.purchase) + "\",";
   }
   if (!detail.empty()) json += "\"detail\":\"" + JsonEscape(detail) + "\",";
   json += numbers;

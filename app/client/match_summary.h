@@ -4,14 +4,6 @@
 
 namespace brontel::app {
 
-// What the lobby did before the first match.
-struct LobbyVisit {
-  bool walked = false;
-  bool bonusPaid = false;
-  std::string bonusKind;  // the kind paid ("Coin"), when a bonus was paid
-  std::string purchase;   // the weapon pack bought ("Speed Bullet"), empty when none was affordable
-};
-
 // The lobby's header as its labels read after the return from a match.
 struct LobbyHeader {
   bool read = false;  // the lobby came back and was read
@@ -23,6 +15,14 @@ struct LobbyHeader {
   bool levelUp = false;  // the level-up panel opened on the return
 };
 
+// What the lobby did before the first match.
+struct LobbyVisit {
+  bool walked = false;
+  bool bonusPaid = false;
+  std::string bonusKind;  // the kind paid ("Coin"), when a bonus was paid
+  std::string purchase;   // the weapon pack bought ("Speed Bullet"), empty when none was affordable
+};
+
 // What one match of the client came to, printed as one line of JSON.
 struct MatchSummary {
   int match = 1;                 // 1-based number of the match in this run
@@ -30,7 +30,7 @@ struct MatchSummary {
   // How the device passed the title overlay: guest, member, signup, kept (a sign-in kept from an earlier
   // run), failed (the sign-in did not succeed and the overlay was closed).
   std::string signIn;
-  LobbyVisit lobbyVisit;
+  LobbyVisit visit;
   std::string result = "timeout";  // win, lose, timeout (the frame budget ran out first)
   std::string detail;              // why a match did not end, when it did not
   int ownTeam = 0;

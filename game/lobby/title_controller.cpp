@@ -158,42 +158,46 @@ void TitleController::processGuestLogin() {
   user->Add("CountryCode", backend::Value(std::string()));
   user->Add(BackendUserKey::DAILYBONUSFLAG, backend::Value(false));
 
-  user->SignUp([self = Weak(this), user](const std::optional<backend::Error>& signUpError) {
+  user->SignUp([self = Weak(this), user](const std::optional<backend::Error>& error) {
+    if (TitleController* title = self.get()) title->AfterGuestSignUp(user, error);
+  });
+}
+
+void TitleController::AfterGuestSignUp(const std::shared_ptr<backend::User>& user,
+                                       const std::optional<backend::Error>& error) {
+  if (error) {
+    engine::Debug::Log("msg:" + error->code);
+    if (error->code == backend::codes::kUserNameTaken) LogInExistingGuest();
+  }
+  // On the taken-name path this is a second creation request, which fails; only the log-in can succeed.
+  user->Save([self = Weak(this)](const std::optional<backend::Error>& saveError) {
     TitleController* title = self.get();
-    if (title == nullptr) return;
-    if (signUpError) {
-      engine::Debug::Log("msg:" + signUpError->code);
-      if (signUpError->code == backend::codes::kUserNameTaken) title->LogInExistingGuest();
-    }
-    // On the taken-name path this is a second creation request, which fails;
-    // only the log-in can succeed.
-    user->Save([self](const std::optional<backend::Error>& saveError) {
-      TitleController* t = self.get();
-      if (t == nullptr || saveError) return;
-      engine::World& tw = t->world();
-      const std::string id = tw.device().uniqueIdentifier();
-      tw.prefs().SetString(kPlayerNameKey, id);
-      backend::User::LogIn(id, tw.device().guestSecret(),
-                           [self](const std::optional<backend::Error>& logInError) {
-                             TitleController* t2 = self.get();
-                             if (t2 == nullptr) return;
-                             if (logInError) {
-                               engine::Debug::Log("msg:" + logInError->message);
-                               return;
-                             }
-                             t2->AddField();
-                             auto current = backend::User::Current();
-                             if (!current) return;
-                             current->Save([self](const std::optional<backend::Error>& error) {
-                               TitleController* t3 = self.get();
-                               if (t3 == nullptr || error) return;
-                               engine::Debug::Log("login Sucess");
-                               t3->ShowGuestLoginPopup();
-                               t3->gameObject().SetActive(false);
-                               Show(t3->main, false);
-                             });
-                           });
-    });
+    if (title == nullptr || saveError) return;
+    engine::World& w = title->world();
+    const std::string id = w.device().uniqueIdentifier();
+    w.prefs().SetString(kPlayerNameKey, id);
+    backend::User::LogIn(id, w.device().guestSecret(),
+                         [self](const std::optional<backend::Error>& logInError) {
+                           if (TitleController* t = self.get()) t->AfterNewGuestLogIn(logInError);
+                         });
+  });
+}
+
+void TitleController::AfterNewGuestLogIn(const std::optional<backend::Error>& error) {
+  if (error) {
+    engine::Debug::Log("msg:" + error->message);
+    return;
+  }
+  AddField();
+  auto current = backend::User::Current();
+  if (!current) return;
+  current->Save([self = Weak(this)](const std::optional<backend::Error>& saveError) {
+    TitleController* title = self.get();
+    if (title == nullptr || saveError) return;
+    engine::Debug::Log("login Sucess");
+    title->ShowGuestLoginPopup();
+    title->gameObject().SetActive(false);
+    Show(title->main, false);
   });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -14,7 +16,8 @@
 
 namespace backend {
 struct Error;
-}
+class User;
+}  // namespace backend
 
 namespace brontel {
 
@@ -79,6 +82,10 @@ class TitleController : public engine::ComponentOf<TitleController> {
  private:
   void ClickSfx();
   void ShowMessage(const std::string& text);
+  // The guest sign-in's steps, each run by the completion of the request before it.
+  void AfterGuestSignUp(const std::shared_ptr<backend::User>& user,
+                        const std::optional<backend::Error>& error);
+  void AfterNewGuestLogIn(const std::optional<backend::Error>& error);
   // The guest log-in after the sign-up found the name taken: the device's secret first, then the shared
   // guest password of older accounts, which is then replaced by the secret.
   void LogInExistingGuest();

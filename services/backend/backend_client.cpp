@@ -128,9 +128,9 @@ struct BackendClient::Worker {
     ReplyHandler onMainThread;
   };
 
-  Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner,
-         std::function<void(const ApiRequest&, std::function<void()>)> deliver)
-      : world(world), transport(std::move(transport)), owner(std::move(owner)), deliver(std::move(deliver)) {
+  Worker(engine::World& w, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client,
+         std::function<void(const ApiRequest&, std::function<void()>)> completions)
+      : world(w), transport(std::move(via)), owner(std::move(client)), deliver(std::move(completions)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {

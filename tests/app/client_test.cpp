@@ -17,6 +17,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/platform/settings.h"
+#include "game/lobby/reward_panel.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -180,6 +181,7 @@ TEST(ClientJob, SignsInThroughTheTitleOverlay) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("brontel-client-signin-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
+  std::size_t noticesClosed = 0;
   const auto run = [&](const std::string& device, ClientOptions options) {
     engine::WorldConfig config;
     config.dataDir = data / device;
@@ -194,11 +196,17 @@ TEST(ClientJob, SignsInThroughTheTitleOverlay) {
     EXPECT_TRUE(ok) << signInError;
     world.prefs().Save();
     EXPECT_EQ(world.log().Count("Pass-1234"), 0u);
+    noticesClosed = world.log().Count("autopilot: closes the guest-id notice");
+    if (auto* popup = engine::Object::FindObjectOfType<RewardPanel>(true)) {
+      EXPECT_FALSE(popup->gameObject().activeSelf());
+    }
     EXPECT_EQ(world.log().Count(world.device().guestSecret()), 0u);
     return job.signIn();
   };
   EXPECT_EQ(run("a", {}), "guest");
+  EXPECT_EQ(noticesClosed, 1u) << "a new guest account's notice is shown and closed";
   EXPECT_EQ(run("a", {}), "kept");
+  EXPECT_EQ(noticesClosed, 0u);
   ClientOptions signUp;
   signUp.signup = MemberAccount{"rookie", "Pass-1234", "rookie@mail.test"};
   EXPECT_EQ(run("b", signUp), "signup");
@@ -252,9 +260,9 @@ TEST(ClientJob, WalksTheLobbyAndBuysTheCheapestPackItCanPay) {
   EXPECT_EQ(world.prefs().GetInt("weapon2_num"), 30);
   EXPECT_EQ(world.log().Count("autopilot: opens the daily grid"), 1u);
   const MatchSummary summary = job.PlayMatch(1);
-  EXPECT_TRUE(summary.lobbyVisit.walked);
-  EXPECT_FALSE(summary.lobbyVisit.bonusPaid);
-  EXPECT_EQ(summary.lobbyVisit.purchase, "Speed Bullet");
+  EXPECT_TRUE(summary.visit.walked);
+  EXPECT_FALSE(summary.visit.bonusPaid);
+  EXPECT_EQ(summary.visit.purchase, "Speed Bullet");
   const std::string json = summary.ToJson();
   EXPECT_NE(json.find("\"bonusPaid\":false,\"purchase\":\"Speed Bullet\""), std::string::npos) << json;
   std::filesystem::remove_all(data);

@@ -146,20 +146,21 @@ TEST(ClientE2E, ABudgetTooSmallForAMatchReportsATimeout) {
   fs::remove_all(data);
 }
 
-// brontel-room-server on a port the system picks.
-class RoomServer {
+// A service executable on a port the system picks: started, its port read from the line that says where it
+// listens, stopped at the end.
+class ServerProcess {
  public:
-  RoomServer() : process_({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}) {
+  ServerProcess(const std::vector<std::string>& argv, const std::string& listeningOn) : process_(argv) {
     std::string line;
     while (process_.ReadLine(line, 30)) {
-      const auto at = line.find("listening on 127.0.0.1:");
+      const auto at = line.find(listeningOn);
       if (at != std::string::npos) {
-        port_ = std::stoi(line.substr(at + 23));
+        port_ = std::stoi(line.substr(at + listeningOn.size()));
         break;
       }
     }
   }
-  ~RoomServer() {
+  ~ServerProcess() {
     process_.Terminate();
     process_.Wait();
   }
@@ -168,6 +169,12 @@ class RoomServer {
  private:
   e2e::ChildProcess process_;
   int port_ = 0;
+};
+
+// brontel-room-server on a port the system picks.
+class RoomServer : public ServerProcess {
+ public:
+  RoomServer() : ServerProcess({BRONTEL_ROOM_SERVER_PATH, "--port", "0"}, "listening on 127.0.0.1:") {}
 };
 
 // Two devices through a real room server: both sign in as their guests, press multiplayer, meet in one room
@@ -231,30 +238,12 @@ TEST(ClientE2E, TwoOnlineClientsPlayOneMatchToOppositeResults) {
 
 // brontel-backend on a port the system picks, with its database in `db` and its clock `clockOffsetDays`
 // ahead.
-class BackendServer {
+class BackendServer : public ServerProcess {
  public:
   explicit BackendServer(const fs::path& db, int clockOffsetDays = 0)
-      : process_({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string(), "--clock-offset-days",
-                  std::to_string(clockOffsetDays)}) {
-    std::string line;
-    const std::string marker = "listening on http://127.0.0.1:";
-    while (process_.ReadLine(line, 30)) {
-      const auto at = line.find(marker);
-      if (at != std::string::npos) {
-        port_ = std::stoi(line.substr(at + marker.size()));
-        break;
-      }
-    }
-  }
-  ~BackendServer() {
-    process_.Terminate();
-    process_.Wait();
-  }
-  int port() const { return port_; }
-
- private:
-  e2e::ChildProcess process_;
-  int port_ = 0;
+      : ServerProcess({BRONTEL_BACKEND_PATH, "--port", "0", "--db", db.string(), "--clock-offset-days",
+                       std::to_string(clockOffsetDays)},
+                      "listening on http://127.0.0.1:") {}
 };
 
 // Member accounts through the title overlay against one real backend: a device signs up through the form,

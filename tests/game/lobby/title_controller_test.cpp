@@ -125,7 +125,7 @@ TEST_P(GuestReinstallTest, TheTakenNameTurnsIntoALogInThatPullsTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, GuestReinstallTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "LogInLast" : "LogInFirst"; });
+                         [](const auto& row) { return row.param ? "LogInLast" : "LogInFirst"; });
 
 // A guest account made with the shared four-digit password signs in with it once and is moved to the
 // device's secret.
@@ -236,6 +236,17 @@ TEST_F(MemberLogInTest, ALogInMergesDeletesTheOldNamesRecordsAndRefreshesTheLobb
   EXPECT_EQ((*fields)["Item0"], 0);
   EXPECT_EQ((*fields)["DailyBonusFlag"], false);
   EXPECT_FALSE(LogContains("Pass-1234"));
+}
+
+TEST_F(MemberLogInTest, ARecordWithoutANameGetsTheProfilesName) {
+  ASSERT_TRUE(service->service().SignUp("nameless", "n@mail.test", "Pass-1234", {{"Coin", 1}}).ok());
+  profile->userName("Local Name");
+  LogIn("nameless", "Pass-1234");
+  const auto fields = StoredFields("nameless", "Pass-1234");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ((*fields)["PlayerName"], "Local Name");
+  EXPECT_EQ(lobby->name->text, "Local Name");
+  EXPECT_EQ(profile->userName(), "nameless");
 }
 
 TEST_F(MemberLogInTest, AServiceErrorShowsTheServicesOwnMessage) {

@@ -9,6 +9,7 @@
 #include "game/lobby/lobby_manager.h"
 #include "game/lobby/login_controller.h"
 #include "game/lobby/register_controller.h"
+#include "game/lobby/reward_panel.h"
 #include "game/lobby/title_controller.h"
 #include "game/scenes/scene_registry.h"
 #include "support/scene_devices.h"
@@ -43,6 +44,10 @@ TEST_F(LobbyTitleObjectsTest, TheLobbyHoldsTheOverlayAndTheFormWithEveryReferenc
     EXPECT_NE(button->GetComponent<engine::Animator>(), nullptr);
   }
   EXPECT_EQ(title->lobbyManager.get(), Find<LobbyManager>(w));
+  // The lobby's panels are built under its root, the popup of the guest-id notice among them.
+  ASSERT_NE(Find<RewardPanel>(w), nullptr);
+  EXPECT_EQ(Find<RewardPanel>(w)->titleController.get(), title);
+  EXPECT_EQ(Find<RewardPanel>(w)->gameObject().transform().parent()->gameObject().name, "LobbyRoot");
   ASSERT_NE(title->lobbyManager.get(), nullptr);
 
   RegisterController* form = title->registerPanel->GetComponent<RegisterController>();
