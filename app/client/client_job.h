@@ -42,8 +42,7 @@ class ClientJob {
   // How the overlay was passed, for the summary.
   const std::string& signIn() const { return signIn_; }
   // Walks the lobby's own panels as a player would, before the first match: closes the daily-bonus popup
-  // when the lobby paid one, opens the daily grid once, and buys the cheapest weapon pack the gold or gems
-  // pay for.
+  // when it shows, opens the daily grid once, and buys the cheapest weapon pack the gold or gems pay for.
   void WalkLobby();
   // Plays one match from the lobby to its settled result, or until the frame budget runs out.
   MatchSummary PlayMatch(int number);
@@ -53,6 +52,18 @@ class ClientJob {
   }
 
  private:
+  // While one lives, frames keep to the wall clock even under --fast: the backend answers on it.
+  class WallClockWait {
+   public:
+    explicit WallClockWait(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WallClockWait() { flag_ = false; }
+    WallClockWait(const WallClockWait&) = delete;
+    WallClockWait& operator=(const WallClockWait&) = delete;
+
+   private:
+    bool& flag_;
+  };
+
   // One frame at 60 per second; on the wall clock unless fast. False once the match's budget is used up.
   bool Frame();
   // Online, the frames before the match runs (connecting, waiting for the second player) keep to the wall

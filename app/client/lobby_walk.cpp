@@ -77,12 +77,7 @@ bool ClientJob::StepUntilWithin(int frames, const std::function<bool()>& done) {
 
 void ClientJob::WalkLobby() {
   framesLeft_ = kSignInFrames;
-  // The walk waits on the backend's answers, which take wall-clock time even under --fast.
-  signingIn_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{signingIn_};
+  const WallClockWait wallClock(signingIn_);
   {
     engine::World::Scope scope(world_);
     if (Lobby() == nullptr) return;

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/math/vector2.h"
 #include "engine/platform/resources.h"
 #include "engine/render/color.h"
-#include "engine/render/material.h"
 
 namespace engine {
+
+class Material;
 
 // A drawn widget: its tint and whether it catches pointer presses.
 class Graphic : public Component {
@@ -16,7 +18,7 @@ class Graphic : public Component {
   Color color = Color::white();
   bool raycastTarget = true;
   // Drawn with this material instead of the default UI one when set (e.g. a gray look).
-  MaterialPtr material;
+  std::shared_ptr<Material> material;
 };
 
 // A label.

@@ -19,9 +19,9 @@
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::BoundButton;
 using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
-using ui_nodes::LabelledButton;
 using ui_nodes::Node;
 using ui_nodes::Picture;
 
@@ -52,9 +52,7 @@ DailyRewardController* BuildGrid(engine::Transform* parent, LobbyManager& lobby)
   grid->grayMaterial = scene_assets::NewMaterial("Gray", engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
   grid->clickSfx = scene_assets::Clip("click");
   grid->lobbyManager = &lobby;
-  LabelledButton("CloseBt", *panel, "X", [grid = engine::Ref<DailyRewardController>(grid)] {
-    if (grid) grid->OnClickClose();
-  });
+  BoundButton("CloseBt", *panel, "X", grid, &DailyRewardController::OnClickClose);
   return grid;
 }
 
@@ -67,9 +65,7 @@ RewardPopup* BuildRewardPopup(engine::Transform* parent, LobbyManager& lobby) {
   popup->item = Picture("ItemImg", *panel);
   popup->value = Label("Value", *panel);
   popup->lobbyManager = &lobby;
-  LabelledButton("OkBt", *panel, "OK", [popup = engine::Ref<RewardPopup>(popup)] {
-    if (popup) popup->OnClickOk();
-  });
+  BoundButton("OkBt", *panel, "OK", popup, &RewardPopup::OnClickOk);
   return popup;
 }
 
@@ -77,22 +73,15 @@ RewardPanel* BuildRewardPanel(engine::Transform* parent, LobbyManager& lobby) {
   GameObject* panel = HiddenPanel(lobby.popupPanel, "PopupPanel", parent);
   if (panel->GetComponent<engine::AudioSource>() == nullptr) panel->AddComponent<engine::AudioSource>();
   auto* popup = panel->AddComponent<RewardPanel>();
-  const engine::Ref<RewardPanel> self(popup);
   popup->desc = LabelOf(*panel, "Desc");
   popup->desc2 = Label("Desc2", *panel);
   popup->itemValue = LabelOf(*panel, "ItemValue");
   popup->diamond = &Picture("Diamond", *panel)->gameObject();
   popup->gold = &Picture("Gold", *panel)->gameObject();
   popup->item = Picture("Item", *panel);
-  popup->okButton = &LabelledButton("OkBt", *panel, "OK", [self] {
-                       if (self) self->OnClickOk();
-                     })->gameObject();
-  popup->closeButton = &LabelledButton("CloseBt", *panel, "X", [self] {
-                          if (self) self->OnClickClose();
-                        })->gameObject();
-  LabelledButton("CoinShopBt", *panel, "Gold", [self] {
-    if (self) self->OnClickCoinShop();
-  });
+  popup->okButton = &BoundButton("OkBt", *panel, "OK", popup, &RewardPanel::OnClickOk)->gameObject();
+  popup->closeButton = &BoundButton("CloseBt", *panel, "X", popup, &RewardPanel::OnClickClose)->gameObject();
+  BoundButton("CoinShopBt", *panel, "Gold", popup, &RewardPanel::OnClickCoinShop);
   popup->clickSfx = scene_assets::Clip("click");
   popup->lobbyManager = &lobby;
   return popup;

@@ -15,54 +15,40 @@
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::BoundButton;
 using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
-using ui_nodes::LabelledButton;
 using ui_nodes::Node;
 
 namespace {
-
-engine::Sprite* Sprite(const std::string& path) {
-  engine::Sprite* sprite = engine::Resources::LoadSprite(path);
-  return sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path);
-}
-
-engine::Button* SettingsButton(const std::string& name, GameObject& panel, const std::string& text,
-                               SettingPanel* settings, void (SettingPanel::*action)()) {
-  return LabelledButton(name, panel, text, [self = engine::Ref<SettingPanel>(settings), action] {
-    if (self) (self.get()->*action)();
-  });
-}
 
 SettingPanel* BuildSettings(engine::Transform* parent, LobbyManager& lobby) {
   GameObject* panel = HiddenPanel(lobby.settingsPanel, "SettingsPanel", parent);
   auto* settings = panel->AddComponent<SettingPanel>();
   settings->lobbyManager = &lobby;
-  settings->korLang = SettingsButton("KorBt", *panel, "한국어", settings, &SettingPanel::OnClickKor);
-  settings->engLang = SettingsButton("EngBt", *panel, "English", settings, &SettingPanel::OnClickEng);
-  settings->backSoundOn = SettingsButton("MusicOnBt", *panel, "On", settings, &SettingPanel::OnClickMusicOn);
-  settings->backSoundOff =
-      SettingsButton("MusicOffBt", *panel, "Off", settings, &SettingPanel::OnClickMusicOff);
-  settings->sfxSoundOn = SettingsButton("SfxOnBt", *panel, "On", settings, &SettingPanel::OnClickSfxOn);
-  settings->sfxSoundOff = SettingsButton("SfxOffBt", *panel, "Off", settings, &SettingPanel::OnClickSfxOff);
+  settings->korLang = BoundButton("KorBt", *panel, "한국어", settings, &SettingPanel::OnClickKor);
+  settings->engLang = BoundButton("EngBt", *panel, "English", settings, &SettingPanel::OnClickEng);
+  settings->backSoundOn = BoundButton("MusicOnBt", *panel, "On", settings, &SettingPanel::OnClickMusicOn);
+  settings->backSoundOff = BoundButton("MusicOffBt", *panel, "Off", settings, &SettingPanel::OnClickMusicOff);
+  settings->sfxSoundOn = BoundButton("SfxOnBt", *panel, "On", settings, &SettingPanel::OnClickSfxOn);
+  settings->sfxSoundOff = BoundButton("SfxOffBt", *panel, "Off", settings, &SettingPanel::OnClickSfxOff);
   settings->joystickLock =
-      SettingsButton("JoystickLockBt", *panel, "Fixed", settings, &SettingPanel::OnClickJoystickLock);
+      BoundButton("JoystickLockBt", *panel, "Fixed", settings, &SettingPanel::OnClickJoystickLock);
   settings->joystickUnlock =
-      SettingsButton("JoystickUnlockBt", *panel, "Floating", settings, &SettingPanel::OnClickJoystickUnlock);
-  settings->korEnable = Sprite("settings/kor-on");
-  settings->korDisable = Sprite("settings/kor-off");
-  settings->engEnable = Sprite("settings/eng-on");
-  settings->engDisable = Sprite("settings/eng-off");
-  settings->onEnable = Sprite("settings/on-chosen");
-  settings->onDisable = Sprite("settings/on-plain");
-  settings->offEnable = Sprite("settings/off-chosen");
-  settings->offDisable = Sprite("settings/off-plain");
+      BoundButton("JoystickUnlockBt", *panel, "Floating", settings, &SettingPanel::OnClickJoystickUnlock);
+  settings->korEnable = scene_assets::SpriteAt("settings/kor-on");
+  settings->korDisable = scene_assets::SpriteAt("settings/kor-off");
+  settings->engEnable = scene_assets::SpriteAt("settings/eng-on");
+  settings->engDisable = scene_assets::SpriteAt("settings/eng-off");
+  settings->onEnable = scene_assets::SpriteAt("settings/on-chosen");
+  settings->onDisable = scene_assets::SpriteAt("settings/on-plain");
+  settings->offEnable = scene_assets::SpriteAt("settings/off-chosen");
+  settings->offDisable = scene_assets::SpriteAt("settings/off-plain");
   settings->termsLabel = Label("TermsLabel", *panel, "Terms of Service");
   settings->privacyLabel = Label("PrivacyLabel", *panel, "Privacy Policy");
-  engine::Button* login =
-      SettingsButton("LoginBt", *panel, "Log In", settings, &SettingPanel::OnClickLogInOut);
+  engine::Button* login = BoundButton("LoginBt", *panel, "Log In", settings, &SettingPanel::OnClickLogInOut);
   settings->loginLabel = login->GetComponentInChildren<engine::Text>(true);
-  SettingsButton("CloseBt", *panel, "X", settings, &SettingPanel::OnClickClose);
+  BoundButton("CloseBt", *panel, "X", settings, &SettingPanel::OnClickClose);
   if (!lobby.settingAnimManager) lobby.settingAnimManager = panel->AddComponent<engine::MenuAnimation>();
   settings->loginPanel = lobby.loginPanel;
   return settings;

@@ -10,11 +10,13 @@
 #include "game/lobby/shop_controller.h"
 #include "game/lobby/shop_item.h"
 #include "game/network/show.h"
+#include "game/scenes/scene_assets.h"
 #include "game/scenes/ui_nodes.h"
 
 namespace brontel {
 
 using engine::GameObject;
+using ui_nodes::BoundButton;
 using ui_nodes::HiddenPanel;
 using ui_nodes::Label;
 using ui_nodes::LabelledButton;
@@ -23,23 +25,10 @@ using ui_nodes::Picture;
 
 namespace {
 
-engine::Sprite* Sprite(const std::string& path) {
-  engine::Sprite* sprite = engine::Resources::LoadSprite(path);
-  return sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path);
-}
-
 std::vector<engine::Sprite*> Sprites(const std::string& prefix, int count) {
   std::vector<engine::Sprite*> sprites;
-  for (int i = 0; i < count; ++i) sprites.push_back(Sprite(prefix + std::to_string(i)));
+  for (int i = 0; i < count; ++i) sprites.push_back(scene_assets::SpriteAt(prefix + std::to_string(i)));
   return sprites;
-}
-
-// A button calling `action` on the panel's shop, checked when pressed.
-engine::Button* ShopButton(const std::string& name, GameObject& parent, const std::string& text,
-                           ShopController* shop, void (ShopController::*action)()) {
-  return LabelledButton(name, parent, text, [self = engine::Ref<ShopController>(shop), action] {
-    if (self) (self.get()->*action)();
-  });
 }
 
 // The result box and the shortage dialog of a panel.
@@ -55,7 +44,7 @@ void BuildDialogs(GameObject& panel, ShopController* shop) {
   engine::Button* store = LabelledButton("StoreBt", *buy, "", nullptr);
   shop->buyMsgOk = store;
   shop->buyMsgStoreBtLabel = store->GetComponentInChildren<engine::Text>(true);
-  ShopButton("GotoCoinStoreBt", *buy, "Gems", shop, &ShopController::OnClickGotoCoinStore);
+  BoundButton("GotoCoinStoreBt", *buy, "Gems", shop, &ShopController::OnClickGotoCoinStore);
   LabelledButton("CloseBt", *buy, "X", [box = engine::Ref<GameObject>(buy)] { Show(box, false); });
 }
 
@@ -65,9 +54,9 @@ GameObject* ItemTemplate(GameObject& panel) {
   entry->back = entryObject->AddComponent<engine::Image>();
   entry->thumb = Picture("Thumb", *entryObject);
   entry->coinImage = Picture("CoinImage", *entryObject);
-  entry->coinImage->sprite = Sprite("shop/gold");
+  entry->coinImage->sprite = scene_assets::SpriteAt("shop/gold");
   entry->rubyImage = Picture("RubyImage", *entryObject);
-  entry->rubyImage->sprite = Sprite("shop/gem");
+  entry->rubyImage->sprite = scene_assets::SpriteAt("shop/gem");
   entry->title = Label("Title", *entryObject);
   entry->desc = Label("Desc", *entryObject);
   entry->coinValue = Label("CoinValue", *entryObject);
@@ -82,7 +71,7 @@ GameObject* CoinTemplate(GameObject& panel) {
   entryObject->AddComponent<CoinItemPrefab>();
   entry->thumb = Picture("Thumb", *entryObject);
   entry->rubyThumb = Picture("RubyThumb", *entryObject);
-  entry->rubyThumb->sprite = Sprite("shop/gem");
+  entry->rubyThumb->sprite = scene_assets::SpriteAt("shop/gem");
   entry->num = Label("Num", *entryObject);
   entry->money = Label("Money", *entryObject);
   entry->rubyNum = Label("RubyNum", *entryObject);
@@ -119,7 +108,7 @@ ShopController* BuildItemShop(engine::Transform* parent, LobbyManager& lobby) {
   shop->item = ItemTemplate(*panel);
   shop->itemThumbs = Sprites("shop/item", ShopController::kItems);
   shop->weaponThumbs = Sprites("shop/weapon", ShopController::kWeapons);
-  shop->indicatorImg = Sprite("shop/tab-selected");
+  shop->indicatorImg = scene_assets::SpriteAt("shop/tab-selected");
   const engine::Ref<ShopController> self(shop);
   engine::Text* label = nullptr;
   shop->itemShopBt = Tab(

@@ -133,13 +133,15 @@ std::shared_ptr<const engine::AnimatorController> BulletDescAnimator() {
   return controller;
 }
 
+engine::Sprite* SpriteAt(const std::string& path) {
+  engine::Sprite* sprite = engine::Resources::LoadSprite(path);
+  return sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path);
+}
+
 std::vector<engine::Sprite*> RewardSprites() {
   std::vector<engine::Sprite*> sprites;
-  for (int kind = 0; kind <= static_cast<int>(Items::Question); ++kind) {
-    const std::string path = "reward/" + std::to_string(kind);
-    engine::Sprite* sprite = engine::Resources::LoadSprite(path);
-    sprites.push_back(sprite != nullptr ? sprite : engine::Resources::RegisterSprite(path));
-  }
+  for (int kind = 0; kind <= static_cast<int>(Items::Question); ++kind)
+    sprites.push_back(SpriteAt("reward/" + std::to_string(kind)));
   return sprites;
 }
 

@@ -28,6 +28,9 @@ const std::vector<std::string>& CountryCodes();
 // Registers the world's sprites: the flags and the HUD's weapon and item pictures. Safe to call again.
 void RegisterSprites(engine::World& world);
 
+// The sprite at `path`, registered when missing.
+engine::Sprite* SpriteAt(const std::string& path);
+
 // One picture per reward kind ("reward/<kind number>"), indexed by the kind, registered when missing.
 std::vector<engine::Sprite*> RewardSprites();
 

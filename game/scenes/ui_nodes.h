@@ -43,6 +43,15 @@ inline engine::Button* LabelledButton(const std::string& name, engine::GameObjec
   return button;
 }
 
+// A labelled button running `action` on `target`, checked when pressed (the target may be gone by then).
+template <class C>
+engine::Button* BoundButton(const std::string& name, engine::GameObject& parent, const std::string& text,
+                            C* target, void (C::*action)()) {
+  return LabelledButton(name, parent, text, [self = engine::Ref<C>(target), action] {
+    if (self) (self.get()->*action)();
+  });
+}
+
 // The panel a lobby field names, made under `parent` (a root when null) when the field is empty; hidden.
 inline engine::GameObject* HiddenPanel(engine::Ref<engine::GameObject>& field, const std::string& name,
                                        engine::Transform* parent) {
