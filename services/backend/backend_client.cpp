@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -116,6 +117,7 @@ struct BackendClient::Worker {
   struct Job {
     ApiRequest request;
     ReplyHandler onMainThread;
+    bool takesCredential = false;
   };
 
   Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner)
@@ -149,7 +151,13 @@ struct BackendClient::Worker {
         job = std::move(jobs.front());
         jobs.pop_front();
       }
+      {
+        // Stamped here, not when the call was made, so that a credential from an earlier reply is used.
+        std::lock_guard lock(mutex);
+        job.request.deviceCredential = credential;
+      }
       ApiReply reply = transport->Call(job.request);
+      if (job.takesCredential) TakeCredential(reply);
       // A client gone by the time the reply is handled has taken its state with it: drop the reply.
       world.Post([weak = owner, handler = std::move(job.onMainThread), reply = std::move(reply)] {
         if (weak.lock()) handler(reply);
@@ -157,10 +165,24 @@ struct BackendClient::Worker {
     }
   }
 
+  void TakeCredential(const ApiReply& reply) {
+    if (reply.status < 200 || reply.status >= 300) return;
+    const json answer = ParseBody(reply);
+    const auto it = answer.is_object() ? answer.find("deviceCredential") : answer.end();
+    if (it == answer.end() || !it->is_string()) return;
+    std::lock_guard lock(mutex);
+    credential = it->get<std::string>();
+  }
+  void SetCredential(std::string text) {
+    std::lock_guard lock(mutex);
+    credential = std::move(text);
+  }
+
   engine::World& world;
   std::shared_ptr<Transport> transport;
   std::weak_ptr<BackendClient*> owner;
   std::mutex mutex;
+  std::string credential;  // never logged
   std::condition_variable wake;
   std::deque<Job> jobs;
   bool stopping = false;
@@ -174,6 +196,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
     std::error_code ec;
     std::filesystem::create_directories(config_.dataDir, ec);
     sessionFile_ = config_.dataDir / kSessionFileName;
+    credentialFile_ = config_.dataDir / kDeviceCredentialFileName;
   }
 
   std::shared_ptr<Transport> transport = config_.transport;
@@ -186,6 +209,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
         config_.dataDir.empty() ? std::filesystem::path(":memory:") : config_.dataDir / kDatabaseFileName;
     auto embedded = std::make_shared<EmbeddedTransport>(db, serviceConfig);
     if (!embedded->StartError().empty()) world_.log().Error("backend: " + embedded->StartError());
+    if (!embedded->StartNotice().empty()) world_.log().Warning("backend: " + embedded->StartNotice());
     transport = std::move(embedded);
   } else if (!transport) {
     std::string url = config_.location;
@@ -201,6 +225,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
   worker_ = std::make_unique<Worker>(world_, std::move(transport), self_);
 
   LoadKeptSession();
+  LoadDeviceCredential();
   if (config_.registerForPush) RegisterForPush();
 }
 
@@ -221,13 +246,14 @@ BackendClient& BackendClient::Current() {
   return Install(world, settings ? BackendClientConfig::FromSettings(*settings) : BackendClientConfig{});
 }
 
-void BackendClient::Send(ApiRequest request, ReplyHandler onMainThread) {
+void BackendClient::Send(ApiRequest request, ReplyHandler onMainThread, bool takesCredential) {
   ++inFlight_;
-  worker_->Push(
-      Worker::Job{std::move(request), [this, handler = std::move(onMainThread)](const ApiReply& reply) {
-                    --inFlight_;
-                    handler(reply);
-                  }});
+  worker_->Push(Worker::Job{std::move(request),
+                            [this, handler = std::move(onMainThread)](const ApiReply& reply) {
+                              --inFlight_;
+                              handler(reply);
+                            },
+                            takesCredential});
 }
 
 void BackendClient::Fail(Error error, ReplyHandler onMainThread) {
@@ -316,6 +342,19 @@ void BackendClient::LogOut(Done done) {
   });
 }
 
+void BackendClient::ChangePassword(const std::string& currentPassword, const std::string& newPassword,
+                                   Done done) {
+  const auto finish = [done](const ApiReply& reply) {
+    if (done) done(ReplyError(reply, ParseBody(reply)));
+  };
+  if (!currentUser_ || sessionToken_.empty())
+    return Fail(Error{codes::kNotSignedIn, "Sign in first."}, finish);
+  if (!IsPathSafe(currentUser_->Id())) return Fail(BadName("record identifier"), finish);
+  json body = {{"currentPassword", currentPassword}, {"newPassword", newPassword}};
+  Send(ApiRequest{"PUT", "/v1/users/" + currentUser_->Id() + "/password", body.dump(), sessionToken_},
+       finish);
+}
+
 void BackendClient::Save(const std::shared_ptr<User>& user, Done done) {
   if (!user) {
     world_.log().Error("backend: Save without a user record");
@@ -383,6 +422,7 @@ void BackendClient::Save(const std::shared_ptr<DataObject>& object, Done done) {
     });
     return;
   }
+  EnsureDeviceCredential();
   const json all = object->FieldsJson();
   const json changes = object->TakePending();
   object->creating_ = create;
@@ -390,9 +430,10 @@ void BackendClient::Save(const std::shared_ptr<DataObject>& object, Done done) {
                                            json{{"fields", all}}.dump(), sessionToken_}
                               : ApiRequest{"PUT", "/v1/classes/" + object->ClassName() + "/" + object->Id(),
                                            json{{"fields", changes}}.dump(), sessionToken_};
-  Send(std::move(request), [object, changes, create, done](const ApiReply& reply) {
+  Send(std::move(request), [this, object, changes, create, done](const ApiReply& reply) {
     const json answer = ParseBody(reply);
     auto error = ReplyError(reply, answer);
+    NoteDeviceError(error);
     if (!error && !(answer.contains("object") && answer["object"].is_object())) {
       error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
     }
@@ -443,8 +484,9 @@ void BackendClient::Delete(const std::shared_ptr<DataObject>& object, Done done)
     world_.log().Error("backend: Delete without a record");
     return;
   }
-  const auto finish = [object, done](const ApiReply& reply) {
+  const auto finish = [this, object, done](const ApiReply& reply) {
     auto error = ReplyError(reply, ParseBody(reply));
+    NoteDeviceError(error);
     if (!error) {
       // The service holds it no more: a later save creates it anew.
       object->id_.clear();
@@ -458,33 +500,60 @@ void BackendClient::Delete(const std::shared_ptr<DataObject>& object, Done done)
   if (!IsPathSafe(object->ClassName()) || !IsPathSafe(object->Id())) {
     return Fail(BadName("class name and identifier"), finish);
   }
+  EnsureDeviceCredential();
   Send(ApiRequest{"DELETE", "/v1/classes/" + object->ClassName() + "/" + object->Id(), "", sessionToken_},
        finish);
 }
 
 void BackendClient::Find(const Query& query, FindDone done) {
   const std::string className = query.ClassName();
-  const auto finish = [className, done](const ApiReply& reply) {
-    const json answer = ParseBody(reply);
-    auto error = ReplyError(reply, answer);
-    std::vector<std::shared_ptr<DataObject>> records;
-    if (!error) {
-      const auto list = answer.find("objects");
-      if (list == answer.end() || !list->is_array()) {
-        error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
-      } else {
-        for (const auto& item : *list) {
-          auto record = DataObject::New(className);
-          record->ApplyReply(item);
-          records.push_back(std::move(record));
-        }
-      }
-    }
-    if (done) done(error, std::move(records));
-  };
-  if (!IsPathSafe(className)) return Fail(BadName("class name"), finish);
-  Send(ApiRequest{"POST", "/v1/classes/" + className + "/find", query.ToJson().dump(), sessionToken_},
-       finish);
+  if (!IsPathSafe(className)) {
+    return Fail(BadName("class name"), [done](const ApiReply& reply) {
+      if (done) done(ReplyError(reply, ParseBody(reply)), {});
+    });
+  }
+  json body = query.ToJson();
+  const int wanted = body.contains("limit") ? body["limit"].get<int>() : -1;
+  FindPage(className, std::move(body), wanted, std::make_shared<std::vector<std::shared_ptr<DataObject>>>(),
+           std::move(done));
+}
+
+// The service ends a page early when its byte budget is spent and says where the next one starts; the
+// pages are joined until the query's limit or the last page.
+void BackendClient::FindPage(std::string className, json body, int wanted,
+                             std::shared_ptr<std::vector<std::shared_ptr<DataObject>>> records,
+                             FindDone done) {
+  const std::string path = "/v1/classes/" + className + "/find";
+  Send(ApiRequest{"POST", path, body.dump(), sessionToken_},
+       [this, className, body, wanted, records, done](const ApiReply& reply) {
+         const json answer = ParseBody(reply);
+         auto error = ReplyError(reply, answer);
+         const auto list = error ? answer.end() : answer.find("objects");
+         if (!error && (list == answer.end() || !list->is_array())) {
+           error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
+         }
+         if (error) {
+           if (done) done(error, {});
+           return;
+         }
+         for (const auto& item : *list) {
+           auto record = DataObject::New(className);
+           record->ApplyReply(item);
+           records->push_back(std::move(record));
+         }
+         const auto next = answer.find("nextSkip");
+         const int got = static_cast<int>(records->size());
+         const bool more = next != answer.end() && next->is_number_integer() && !list->empty() &&
+                           (wanted < 0 || got < wanted);
+         if (!more) {
+           if (done) done(std::nullopt, std::move(*records));
+           return;
+         }
+         json following = body;
+         following["skip"] = next->get<std::int64_t>();
+         if (wanted >= 0) following["limit"] = wanted - got;
+         FindPage(className, std::move(following), wanted, records, done);
+       });
 }
 
 void BackendClient::Count(const Query& query, CountDone done) {
@@ -511,12 +580,51 @@ void BackendClient::Count(const Query& query, CountDone done) {
 // ---- push ----
 
 void BackendClient::RegisterForPush() {
+  RegisterInstallation(true);
+}
+
+void BackendClient::RegisterInstallation(bool raiseEvent) {
   json body = {{"deviceId", world_.device().uniqueIdentifier()},
                {"applicationId", world_.device().applicationId()}};
-  Send(ApiRequest{"POST", "/v1/installations", body.dump(), ""}, [this](const ApiReply& reply) {
-    const auto error = ReplyError(reply, ParseBody(reply));
-    RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
-  });
+  registering_ = true;
+  Send(
+      ApiRequest{"POST", "/v1/installations", body.dump(), ""},
+      [this, raiseEvent](const ApiReply& reply) {
+        registering_ = false;
+        const json answer = ParseBody(reply);
+        const auto error = ReplyError(reply, answer);
+        if (!error && answer.contains("deviceCredential") && answer["deviceCredential"].is_string()) {
+          hasDeviceCredential_ = true;
+          if (!credentialFile_.empty() &&
+              !WriteFileAtomically(credentialFile_, answer["deviceCredential"].get<std::string>())) {
+            world_.log().Warning("backend: cannot keep the device credential in " + credentialFile_.string());
+          }
+        } else if (!error) {
+          hasDeviceCredential_ = true;  // the credential sent along is still valid
+        }
+        if (raiseEvent)
+          RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
+      },
+      /*takesCredential=*/true);
+}
+
+void BackendClient::NoteDeviceError(const std::optional<Error>& error) {
+  // The service no longer knows the kept credential (a new database): the next write registers again.
+  if (error && error->code == codes::kDeviceNotRegistered) hasDeviceCredential_ = false;
+}
+
+void BackendClient::EnsureDeviceCredential() {
+  if (!hasDeviceCredential_ && !registering_) RegisterInstallation(false);
+}
+
+void BackendClient::LoadDeviceCredential() {
+  if (credentialFile_.empty()) return;
+  std::ifstream in(credentialFile_, std::ios::binary);
+  if (!in) return;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.empty() || text.size() > 128) return;
+  worker_->SetCredential(std::move(text));
+  hasDeviceCredential_ = true;
 }
 
 int BackendClient::AddPushRegistrationHandler(PushRegistrationHandler handler) {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "services/backend/callbacks.h"
 #include "services/backend/data_object.h"
@@ -53,6 +56,8 @@ class BackendClient {
  public:
   static constexpr const char* kSessionFileName = "backend-session.json";
   static constexpr const char* kDatabaseFileName = "backend.sqlite";
+  // The device credential the service handed out, beside the device identity; readable by the owner only.
+  static constexpr const char* kDeviceCredentialFileName = "backend-device-credential";
 
   BackendClient(engine::World& world, BackendClientConfig config);
   // Unanswered requests are dropped (their completions never run); the kept sign-in is written out.
@@ -76,10 +81,14 @@ class BackendClient {
   void LogIn(const std::string& userName, const std::string& password, Done done);
   // Forgets the current user and the kept sign-in at once; `done` gets the service's answer later.
   void LogOut(Done done);
+  // Replaces the signed-in user's password; the service closes the user's other sessions, this one stays.
+  void ChangePassword(const std::string& currentPassword, const std::string& newPassword, Done done);
   // A record the service does not hold is created (as by SignUp); a held one sends its pending changes; with
   // none pending `done` runs at once, inside this call.
   void Save(const std::shared_ptr<User>& user, Done done);
 
+  // Data-store writes are made as this device: a record may be changed or deleted only by the device that
+  // created it. Without a device credential yet, the client registers the installation first.
   void Save(const std::shared_ptr<DataObject>& object, Done done);
   void Fetch(const std::shared_ptr<DataObject>& object, Done done);
   void Delete(const std::shared_ptr<DataObject>& object, Done done);
@@ -104,7 +113,8 @@ class BackendClient {
   using ReplyHandler = std::function<void(const ApiReply& reply)>;
   struct Worker;
 
-  void Send(ApiRequest request, ReplyHandler onMainThread);
+  // `takesCredential`: the worker reads a device credential from the reply before the next request goes out.
+  void Send(ApiRequest request, ReplyHandler onMainThread, bool takesCredential = false);
   // Completes on the main thread with `error` and no request, as a reply from the service would.
   void Fail(Error error, ReplyHandler onMainThread);
   void CreateUser(const std::shared_ptr<User>& user, Done done);
@@ -113,6 +123,14 @@ class BackendClient {
   void ForgetSession();
   void LoadKeptSession();
   void RegisterForPush();
+  // Sends the installation registration; `raiseEvent` reports its outcome as a push registration event.
+  void RegisterInstallation(bool raiseEvent);
+  // Registers the installation first when no device credential is known or on its way.
+  void EnsureDeviceCredential();
+  void LoadDeviceCredential();
+  void NoteDeviceError(const std::optional<Error>& error);
+  void FindPage(std::string className, nlohmann::json body, int wanted,
+                std::shared_ptr<std::vector<std::shared_ptr<DataObject>>> records, FindDone done);
 
   engine::World& world_;
   BackendClientConfig config_;
@@ -120,6 +138,9 @@ class BackendClient {
 
   std::shared_ptr<User> currentUser_;
   std::string sessionToken_;
+  std::filesystem::path credentialFile_;
+  bool hasDeviceCredential_ = false;
+  bool registering_ = false;
   int inFlight_ = 0;
 
   std::map<int, PushRegistrationHandler> registrationHandlers_;

@@ -16,7 +16,9 @@ std::string BearerToken(const httplib::Request& req) {
 
 HttpServer::HttpServer(ApiRouter& router) : router_(router), server_(std::make_unique<httplib::Server>()) {
   const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-    const ApiReply reply = router_.Handle(ApiRequest{req.method, req.path, req.body, BearerToken(req)});
+    const ApiReply reply =
+        router_.Handle(ApiRequest{req.method, req.path, req.body, BearerToken(req),
+                                  req.get_header_value(kDeviceCredentialHeader), req.remote_addr});
     res.status = reply.status;
     res.set_content(reply.body, "application/json");
   };

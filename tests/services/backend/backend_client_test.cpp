@@ -7,8 +7,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
-#include "support/service_stack.h"
 #include "services/backend/backend_client.h"
+#include "support/service_stack.h"
 
 namespace backend::testing {
 namespace {
@@ -212,6 +212,17 @@ TEST_P(BackendClientTest, AnotherUsersRecordCannotBeChanged) {
   EXPECT_EQ(Wait([&](Done done) { client_->Save(alice, std::move(done)); })->code, "E403001");
   ASSERT_FALSE(LogIn("alice", "a"));
   EXPECT_EQ(client_->CurrentUser()->Get("Coin").AsInt(), 5);
+}
+
+TEST_P(BackendClientTest, PasswordChangeOfTheSignedInUser) {
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("a", "b", std::move(done)); })->code, "E401001");
+  ASSERT_FALSE(SignUp("changer", "first"));
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("wrong", "second", std::move(done)); })->code,
+            "E401002");
+  ASSERT_FALSE(Wait([&](Done done) { client_->ChangePassword("first", "second", std::move(done)); }));
+  EXPECT_TRUE(client_->IsSignedIn());
+  EXPECT_EQ(LogIn("changer", "first")->code, "E401002");
+  EXPECT_FALSE(LogIn("changer", "second"));
 }
 
 TEST_P(BackendClientTest, DataStoreObjectsAndQueries) {

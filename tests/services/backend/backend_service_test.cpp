@@ -278,13 +278,31 @@ class FailingStore : public Store {
     return StoreStatus::kFailed;
   }
   StoreStatus DeleteObject(const std::string&, const std::string&) override { return StoreStatus::kFailed; }
-  StoreStatus FindObjects(const ObjectQuery&, std::vector<StoredObject>*) override {
+  StoreStatus FindObjects(const ObjectQuery&, std::vector<StoredObject>*, bool*) override {
     return StoreStatus::kFailed;
   }
   StoreStatus CountObjects(const ObjectQuery&, std::int64_t*) override { return StoreStatus::kFailed; }
   StoreStatus UpsertInstallation(const std::string&, const std::string&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
+  StoreStatus ReplacePassword(const std::string&, const std::string&, std::int64_t,
+                              const std::string&) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus InsertDevice(const std::string&, const std::string&, const std::string&,
+                           std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus FindDeviceOwner(const std::string&, std::string*) override { return StoreStatus::kFailed; }
+  StoreStatus ClaimObject(const std::string&, const std::string&, const std::string&) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus TakeAttempt(const std::vector<AttemptLimit>&, std::int64_t, std::int64_t, std::int64_t,
+                          std::string*) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus ReleaseAttempt(const std::string&, const std::string&) override { return StoreStatus::kFailed; }
+  StoreStatus CountAttempts(std::int64_t*) override { return StoreStatus::kFailed; }
 };
 
 TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
@@ -295,10 +313,12 @@ TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
       {"POST", "/v1/users", R"({"userName": "a", "email": "a@b.co", "password": "p"})", ""},
       {"POST", "/v1/login", R"({"userName": "a", "password": "p"})", ""},
       {"PUT", "/v1/users/0123456789abcdef", R"({"fields": {"Coin": 1}})", "token"},
-      {"POST", "/v1/classes/Ranking", R"({"fields": {"name": "a"}})", ""},
+      {"POST", "/v1/classes/Ranking", R"({"fields": {"name": "a"}})", "", "credential"},
       {"POST", "/v1/classes/Ranking/find", "{}", ""},
       {"POST", "/v1/classes/Ranking/count", "{}", ""},
-      {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", ""},
+      {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", "", "credential"},
+      {"PUT", "/v1/users/0123456789abcdef/password", R"({"currentPassword": "a", "newPassword": "b"})",
+       "token"},
       {"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""},
   };
   for (const auto& request : requests) {
@@ -322,8 +342,9 @@ TEST(BackendDurabilityTest, AcknowledgedWritesSurviveAKilledProcess) {
     EmbeddedTransport service(db, BackendServiceConfig{});
     const ApiReply up = service.Call(ApiRequest{
         "POST", "/v1/users", R"({"userName": "durable", "email": "d@mail.test", "password": "pw"})", ""});
-    const ApiReply made = service.Call(
-        ApiRequest{"POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", ""});
+    const std::string device = service.service().RegisterInstallation("durable-device", "test").value();
+    const ApiReply made = service.Call(ApiRequest{
+        "POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", "", device});
     _exit(up.status == 201 && made.status == 201 ? 0 : 1);  // no destructors: the database is never closed
   }
   int status = 0;
