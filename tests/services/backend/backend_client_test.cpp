@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -309,6 +311,44 @@ TEST_P(BackendClientTest, TwoSavesOfANewObjectCreateOneRecord) {
   EXPECT_EQ(count, 1);
   ASSERT_FALSE(Wait([&](Done done) { record->Fetch(std::move(done)); }));
   EXPECT_EQ(record->Get("score").AsInt(), 2);
+}
+
+// Two devices reach one server: the second reads the first one's record but cannot change or delete it. The
+// credential survives a restart, so the first device still can.
+TEST_P(BackendClientTest, RecordsBelongToTheDeviceThatCreatedThem) {
+  if (GetParam() == TransportKind::kEmbedded) GTEST_SKIP() << "an embedded service belongs to one device";
+  std::shared_ptr<DataObject> record;
+  {
+    engine::World::Scope scope(*world_);
+    record = DataObject::New("Ranking");
+    record->Set("name", "shared-name");
+    record->Set("score", 10);
+    ASSERT_FALSE(Wait([&](Done done) { record->Save(std::move(done)); }));
+  }
+  const auto credential = dir.path / "device-a" / BackendClient::kDeviceCredentialFileName;
+  struct stat info {};
+  ASSERT_EQ(::stat(credential.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  Launch("device-b");
+  {
+    engine::World::Scope scope(*world_);
+    std::vector<std::shared_ptr<DataObject>> found;
+    Query("Ranking").WhereEqualTo("name", "shared-name").Find([&](const std::optional<Error>&, auto records) {
+      found = std::move(records);
+    });
+    Settle();
+    ASSERT_EQ(found.size(), 1u);
+    found[0]->Set("score", 99);
+    EXPECT_EQ(Wait([&](Done done) { found[0]->Save(std::move(done)); })->code, "E403001");
+    EXPECT_EQ(Wait([&](Done done) { found[0]->Delete(std::move(done)); })->code, "E403001");
+  }
+
+  Launch("device-a");
+  engine::World::Scope scope(*world_);
+  record->Set("score", 11);
+  EXPECT_FALSE(Wait([&](Done done) { record->Save(std::move(done)); }));
+  EXPECT_FALSE(Wait([&](Done done) { record->Delete(std::move(done)); }));
 }
 
 TEST_P(BackendClientTest, PushEventsReachTheMainThread) {
