@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "engine/platform/settings.h"
 #include "services/backend/api_router.h"
 #include "services/backend/backend_service.h"
 #include "services/backend/http_server.h"
@@ -15,7 +17,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE]\n");
+  std::fprintf(stderr, "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE] [--config SETTINGS.json]\n");
   return 2;
 }
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   int port = 8600;
   std::string db = "brontel-backend.sqlite";
+  std::filesystem::path settingsFile = engine::Settings::FindFile(std::filesystem::current_path());
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
       port = static_cast<int>(p);
     } else if (arg == "--db") {
       db = argv[++i];
+    } else if (arg == "--config") {
+      settingsFile = argv[++i];
     } else {
       return Usage();
     }
@@ -55,14 +60,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", db.c_str(), store.OpenError().c_str());
     return 1;
   }
-  backend::BackendServiceConfig config;
-  if (const std::string problem = config.Validate(); !problem.empty()) {
-    std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
-    return 1;
+  // Limits come from the settings file's "backendService" and "backendServer" parts (and BRONTEL_ variables).
+  engine::Settings settings;
+  if (!settingsFile.empty()) {
+    std::string error;
+    auto loaded = engine::Settings::LoadFile(settingsFile, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "brontel-backend: %s\n", error.c_str());
+      return 1;
+    }
+    settings = std::move(*loaded);
+  }
+  const backend::BackendServiceConfig config = backend::BackendServiceConfig::FromSettings(settings);
+  const backend::HttpServerConfig serverConfig = backend::HttpServerConfig::FromSettings(settings);
+  for (const std::string& problem : {config.Validate(), serverConfig.Validate()}) {
+    if (!problem.empty()) {
+      std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
+      return 1;
+    }
   }
   backend::BackendService service(store, config);
   backend::ApiRouter router(service);
-  backend::HttpServer server(router);
+  backend::HttpServer server(router, serverConfig);
   const int bound = server.Bind(bind, port);
   if (bound < 0) {
     std::fprintf(stderr, "brontel-backend: cannot listen on %s:%d\n", bind.c_str(), port);

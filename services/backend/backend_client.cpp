@@ -109,6 +109,7 @@ BackendClientConfig BackendClientConfig::FromSettings(const engine::Settings& se
       1024u * 1024u;
   config.timeoutSeconds = static_cast<int>(settings.GetInt("backend.timeoutSeconds", config.timeoutSeconds));
   config.registerForPush = settings.GetBool("backend.registerForPush", config.registerForPush);
+  config.embeddedService = BackendServiceConfig::FromSettings(settings);
   return config;
 }
 
@@ -201,7 +202,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
 
   std::shared_ptr<Transport> transport = config_.transport;
   if (!transport && config_.location == "embedded") {
-    BackendServiceConfig serviceConfig;
+    BackendServiceConfig serviceConfig = config_.embeddedService;
     serviceConfig.passwordOpsLimit = config_.passwordOpsLimit;
     serviceConfig.passwordMemLimit = config_.passwordMemLimit;
     serviceConfig.nowMs = config_.serviceClockMs;

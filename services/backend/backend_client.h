@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/backend/backend_service.h"
 #include "services/backend/callbacks.h"
 #include "services/backend/data_object.h"
 #include "services/backend/query.h"
@@ -40,11 +41,14 @@ struct BackendClientConfig {
   int timeoutSeconds = 10;
   // Registers the device for push notifications when the client starts; the outcome is a registration event.
   bool registerForPush = true;
+  // Limits of an embedded service (its password cost and clock come from the members above).
+  BackendServiceConfig embeddedService;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
-  // "backend.timeoutSeconds", "backend.registerForPush".
+  // "backend.timeoutSeconds", "backend.registerForPush"; the embedded service's limits from
+  // "backendService.*" (BackendServiceConfig::FromSettings).
   static BackendClientConfig FromSettings(const engine::Settings& settings);
 };
 
