@@ -62,7 +62,7 @@ class SqliteStore : public Store {
   StoreStatus CountAttempts(std::int64_t* count) override;
 
   // Bytes a record's identifiers, class and times add to its fields in a reply; budgets count them too.
-  static constexpr std::size_t kRecordFrameBytes = 160;
+  static constexpr std::size_t kRecordFrameBytes = 256;
 
  private:
   struct Budget {
