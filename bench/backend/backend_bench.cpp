@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -59,12 +60,13 @@ class Fixture {
     std::mt19937 random(7);
     const std::string device = embedded_->service().RegisterInstallation("bench-device", "bench").value();
     for (int i = 0; i < kRankingRecords; ++i) {
-      (void)embedded_->service().CreateObject("Ranking",
-                                              {{"name", "player" + std::to_string(i)},
-                                               {"score", static_cast<int>(random() % 1'000'000)},
-                                               {"country", "KR"},
-                                               {"level", 1 + i % 20}},
-                                              device);
+      const auto made = embedded_->service().CreateObject("Ranking",
+                                                          {{"name", "player" + std::to_string(i)},
+                                                           {"score", static_cast<int>(random() % 1'000'000)},
+                                                           {"country", "KR"},
+                                                           {"level", 1 + i % 20}},
+                                                          device);
+      if (!made.ok()) throw std::runtime_error("cannot seed the ranking: " + made.error().message);
     }
   }
   ~Fixture() {

@@ -150,7 +150,7 @@ TEST_P(BackendLimitsTest, OnlyTheCreatingDeviceChangesOrDeletesARecord) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendLimitsTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& instance) { return KindName(instance.param); });
+                         [](const auto& row) { return KindName(row.param); });
 
 // The throttle, with callers at chosen addresses (the router passes the address on as the HTTP server does).
 class BackendThrottleTest : public ::testing::Test {

@@ -251,7 +251,7 @@ TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& instance) { return KindName(instance.param); });
+                         [](const auto& row) { return KindName(row.param); });
 
 // Storage that fails every call: each request gets "E500001" and nothing is taken for a wrong password.
 class FailingStore : public Store {
