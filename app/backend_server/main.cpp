@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "engine/platform/settings.h"
 #include "services/backend/api_router.h"
 #include "services/backend/backend_service.h"
 #include "services/backend/http_server.h"
@@ -19,7 +21,8 @@ constexpr long kMaxClockOffsetDays = 36500;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE] [--clock-offset-days N]\n");
+               "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE] [--config SETTINGS.json]\n"
+               "                       [--clock-offset-days N]\n");
   return 2;
 }
 
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
   int port = 8600;
   std::string db = "brontel-backend.sqlite";
   std::chrono::milliseconds clockOffset{0};
+  std::filesystem::path settingsFile = engine::Settings::FindFile(std::filesystem::current_path());
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
       const long days = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || days < -kMaxClockOffsetDays || days > kMaxClockOffsetDays) return Usage();
       clockOffset = std::chrono::hours(24 * days);
+    } else if (arg == "--config") {
+      settingsFile = argv[++i];
     } else {
       return Usage();
     }
@@ -66,7 +72,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", db.c_str(), store.OpenError().c_str());
     return 1;
   }
-  backend::BackendServiceConfig config;
+  // Limits come from the settings file's "backendService" and "backendServer" parts (and BRONTEL_ variables).
+  engine::Settings settings;
+  if (!settingsFile.empty()) {
+    std::string error;
+    auto loaded = engine::Settings::LoadFile(settingsFile, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "brontel-backend: %s\n", error.c_str());
+      return 1;
+    }
+    settings = std::move(*loaded);
+  }
+  backend::BackendServiceConfig config = backend::BackendServiceConfig::FromSettings(settings);
   if (clockOffset.count() != 0) {
     config.nowMs = [clockOffset] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,13 +91,16 @@ int main(int argc, char** argv) {
           .count();
     };
   }
-  if (const std::string problem = config.Validate(); !problem.empty()) {
-    std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
-    return 1;
+  const backend::HttpServerConfig serverConfig = backend::HttpServerConfig::FromSettings(settings);
+  for (const std::string& problem : {config.Validate(), serverConfig.Validate()}) {
+    if (!problem.empty()) {
+      std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
+      return 1;
+    }
   }
   backend::BackendService service(store, config);
   backend::ApiRouter router(service);
-  backend::HttpServer server(router);
+  backend::HttpServer server(router, serverConfig);
   const int bound = server.Bind(bind, port);
   if (bound < 0) {
     std::fprintf(stderr, "brontel-backend: cannot listen on %s:%d\n", bind.c_str(), port);

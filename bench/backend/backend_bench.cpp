@@ -58,12 +58,14 @@ class Fixture {
     token_ = up["sessionToken"];
     userPath_ = "/v1/users/" + up["user"]["id"].get<std::string>();
     std::mt19937 random(7);
+    const std::string device = embedded_->service().RegisterInstallation("bench-device", "bench").value();
     for (int i = 0; i < kRankingRecords; ++i) {
-      const auto made =
-          embedded_->service().CreateObject("Ranking", {{"name", "player" + std::to_string(i)},
-                                                        {"score", static_cast<int>(random() % 1'000'000)},
-                                                        {"country", "KR"},
-                                                        {"level", 1 + i % 20}});
+      const auto made = embedded_->service().CreateObject("Ranking",
+                                                          {{"name", "player" + std::to_string(i)},
+                                                           {"score", static_cast<int>(random() % 1'000'000)},
+                                                           {"country", "KR"},
+                                                           {"level", 1 + i % 20}},
+                                                          device);
       if (!made.ok()) throw std::runtime_error("cannot seed the ranking: " + made.error().message);
     }
   }

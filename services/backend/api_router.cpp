@@ -110,6 +110,12 @@ Result<ObjectQuery> ReadQuery(const std::string& className, const json& body) {
     if (!it->is_string()) return Malformed("\"orderByDescending\" must be a field name.");
     query.orderKey = it->get<std::string>();
   }
+  if (auto it = body.find("skip"); it != body.end()) {
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 1000000000) {
+      return Malformed("\"skip\" must be a whole number from 0.");
+    }
+    query.skip = it->get<std::int64_t>();
+  }
   if (auto it = body.find("limit"); it != body.end()) {
     if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 1000000) {
       return Malformed("\"limit\" must be a whole number from 0.");
@@ -148,6 +154,10 @@ ApiReply ApiRouter::ErrorReply(const Error& error) {
 ApiReply ApiRouter::Handle(const ApiRequest& request) {
   if (request.body.size() > kMaxBodyBytes) {
     return ErrorReply(Error{codes::kBodyTooLarge, "The request body is larger than 64 KiB."});
+  }
+  // A NUL would end the text early for some readers; no JSON text holds one outside an escape.
+  if (request.body.find('\0') != std::string::npos) {
+    return ErrorReply(Malformed("The request body holds a NUL byte."));
   }
   if (JsonDepth(request.body) > kMaxJsonDepth) return ErrorReply(Malformed("The JSON is nested too deeply."));
   // The service and the parser report failures as values; this guard only keeps a surprise inside.
@@ -197,15 +207,7 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     const std::string* password = Text(body, "password");
     if (!userName || !password)
       return ErrorReply(Malformed("A log-in needs text \"userName\" and \"password\"."));
-    return SessionReply(service_.LogIn(*userName, *password), 200);
-  }
-  if (area == "password" && parts.size() == 2 && method == "POST") {
-    const std::string* current = Text(body, "currentPassword");
-    const std::string* next = Text(body, "newPassword");
-    if (!current || !next)
-      return ErrorReply(Malformed("A password change needs text \"currentPassword\" and \"newPassword\"."));
-    if (auto e = service_.ChangePassword(token, *current, *next)) return ErrorReply(*e);
-    return Ok(json::object());
+    return SessionReply(service_.LogIn(*userName, *password, request.peerAddress), 200);
   }
   if (area == "logout" && parts.size() == 2 && method == "POST") {
     if (auto e = service_.LogOut(token)) return ErrorReply(*e);
@@ -217,7 +219,23 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     if (!deviceId || !applicationId) {
       return ErrorReply(Malformed("A registration needs text \"deviceId\" and \"applicationId\"."));
     }
-    if (auto e = service_.RegisterInstallation(*deviceId, *applicationId)) return ErrorReply(*e);
+    return Reply(service_.RegisterInstallation(*deviceId, *applicationId, request.deviceCredential),
+                 [](const std::string& credential) {
+                   return credential.empty() ? json::object() : json{{"deviceCredential", credential}};
+                 });
+  }
+  if (area == "users" && parts.size() == 4 && parts[3] == "password" && method == "PUT") {
+    const std::string* current = Text(body, "currentPassword");
+    const std::string* next = Text(body, "newPassword");
+    if (!current || !next) {
+      return ErrorReply(Malformed("A password change needs text \"currentPassword\" and \"newPassword\"."));
+    }
+    auto userId = service_.GetUser(token, parts[2]);
+    if (!userId.ok()) return ErrorReply(userId.error());
+    if (const Status changed = service_.ChangePassword(token, *current, *next, request.peerAddress);
+        !changed) {
+      return ErrorReply(changed.error());
+    }
     return Ok(json::object());
   }
   if (area == "users" && parts.size() == 3) {
@@ -235,7 +253,7 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     if (parts.size() == 3 && method == "POST") {
       const json* fields = Fields(body);
       if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
-      return Reply(service_.CreateObject(className, *fields), objectJson, 201);
+      return Reply(service_.CreateObject(className, *fields, request.deviceCredential), objectJson, 201);
     }
     if (parts.size() == 4 && method == "POST" && (parts[3] == "find" || parts[3] == "count")) {
       auto query = ReadQuery(className, body);
@@ -243,10 +261,12 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
       if (parts[3] == "count") {
         return Reply(service_.Count(query.value()), [](std::int64_t n) { return json{{"count", n}}; });
       }
-      return Reply(service_.Find(std::move(query.value())), [](const std::vector<StoredObject>& objects) {
+      return Reply(service_.Find(std::move(query.value())), [](const FoundObjects& found) {
         json list = json::array();
-        for (const auto& o : objects) list.push_back(ObjectJson(o));
-        return json{{"objects", std::move(list)}};
+        for (const auto& o : found.objects) list.push_back(ObjectJson(o));
+        json reply{{"objects", std::move(list)}};
+        if (found.nextSkip) reply["nextSkip"] = *found.nextSkip;
+        return reply;
       });
     }
     if (parts.size() == 4) {
@@ -255,10 +275,10 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
       if (method == "PUT") {
         const json* fields = Fields(body);
         if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
-        return Reply(service_.SaveObject(className, id, *fields), objectJson);
+        return Reply(service_.SaveObject(className, id, *fields, request.deviceCredential), objectJson);
       }
       if (method == "DELETE") {
-        if (auto e = service_.DeleteObject(className, id)) return ErrorReply(*e);
+        if (auto e = service_.DeleteObject(className, id, request.deviceCredential)) return ErrorReply(*e);
         return Ok(json::object());
       }
     }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -96,6 +97,7 @@ BackendClientConfig BackendClientConfig::FromSettings(const engine::Settings& se
       1024u * 1024u;
   config.timeoutSeconds = static_cast<int>(settings.GetInt("backend.timeoutSeconds", config.timeoutSeconds));
   config.registerForPush = settings.GetBool("backend.registerForPush", config.registerForPush);
+  config.embeddedService = BackendServiceConfig::FromSettings(settings);
   return config;
 }
 
@@ -104,6 +106,7 @@ struct BackendClient::Worker {
   struct Job {
     ApiRequest request;
     ReplyHandler onMainThread;
+    bool takesCredential = false;
   };
 
   Worker(engine::World& home, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client,
@@ -138,7 +141,13 @@ struct BackendClient::Worker {
         job = std::move(jobs.front());
         jobs.pop_front();
       }
+      {
+        // Stamped here, not when the call was made, so that a credential from an earlier reply is used.
+        std::lock_guard lock(mutex);
+        job.request.deviceCredential = credential;
+      }
       ApiReply reply = transport->Call(job.request);
+      if (job.takesCredential) TakeCredential(reply);
       // A client gone by the time the reply is handled has taken its state with it: drop the reply.
       std::function<void()> completion = [weak = owner, handler = std::move(job.onMainThread),
                                           reply = std::move(reply)] {
@@ -152,11 +161,25 @@ struct BackendClient::Worker {
     }
   }
 
+  void TakeCredential(const ApiReply& reply) {
+    if (reply.status < 200 || reply.status >= 300) return;
+    const json answer = ParseBody(reply);
+    const auto it = answer.is_object() ? answer.find("deviceCredential") : answer.end();
+    if (it == answer.end() || !it->is_string()) return;
+    std::lock_guard lock(mutex);
+    credential = it->get<std::string>();
+  }
+  void SetCredential(std::string text) {
+    std::lock_guard lock(mutex);
+    credential = std::move(text);
+  }
+
   engine::World& world;
   std::shared_ptr<Transport> transport;
   std::weak_ptr<BackendClient*> owner;
   std::function<void(const ApiRequest&, std::function<void()>)> deliver;
   std::mutex mutex;
+  std::string credential;  // never logged
   std::condition_variable wake;
   std::deque<Job> jobs;
   bool stopping = false;
@@ -170,11 +193,12 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
     std::error_code ec;
     std::filesystem::create_directories(config_.dataDir, ec);
     sessionFile_ = config_.dataDir / kSessionFileName;
+    credentialFile_ = config_.dataDir / kDeviceCredentialFileName;
   }
 
   std::shared_ptr<Transport> transport = config_.transport;
   if (!transport && config_.location == "embedded") {
-    BackendServiceConfig serviceConfig;
+    BackendServiceConfig serviceConfig = config_.embeddedService;
     serviceConfig.passwordOpsLimit = config_.passwordOpsLimit;
     serviceConfig.passwordMemLimit = config_.passwordMemLimit;
     serviceConfig.nowMs = config_.serviceClockMs;
@@ -182,6 +206,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
         config_.dataDir.empty() ? std::filesystem::path(":memory:") : config_.dataDir / kDatabaseFileName;
     auto embedded = std::make_shared<EmbeddedTransport>(db, serviceConfig);
     if (!embedded->StartError().empty()) world_.log().Error("backend: " + embedded->StartError());
+    if (!embedded->StartNotice().empty()) world_.log().Warning("backend: " + embedded->StartNotice());
     transport = std::move(embedded);
   } else if (!transport) {
     std::string url = config_.location;
@@ -197,6 +222,7 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
   worker_ = std::make_unique<Worker>(world_, std::move(transport), self_, config_.deliver);
 
   LoadKeptSession();
+  LoadDeviceCredential();
   if (config_.registerForPush) RegisterForPush();
 }
 
@@ -217,13 +243,14 @@ BackendClient& BackendClient::Current() {
   return Install(world, settings ? BackendClientConfig::FromSettings(*settings) : BackendClientConfig{});
 }
 
-void BackendClient::Send(ApiRequest request, ReplyHandler onMainThread) {
+void BackendClient::Send(ApiRequest request, ReplyHandler onMainThread, bool takesCredential) {
   ++inFlight_;
-  worker_->Push(
-      Worker::Job{std::move(request), [this, handler = std::move(onMainThread)](const ApiReply& reply) {
-                    --inFlight_;
-                    handler(reply);
-                  }});
+  worker_->Push(Worker::Job{std::move(request),
+                            [this, handler = std::move(onMainThread)](const ApiReply& reply) {
+                              --inFlight_;
+                              handler(reply);
+                            },
+                            takesCredential});
 }
 
 void BackendClient::Send(std::string method, std::string path, const nlohmann::json& body, std::string token,
@@ -330,9 +357,11 @@ void BackendClient::ChangePassword(const std::string& currentPassword, const std
   const auto finish = [done](const ApiReply& reply) {
     if (done) done(ReplyError(reply, ParseBody(reply)));
   };
-  if (!currentUser_) return Fail(Error{codes::kNotSignedIn, "Sign in first."}, finish);
+  if (!currentUser_ || sessionToken_.empty())
+    return Fail(Error{codes::kNotSignedIn, "Sign in first."}, finish);
+  if (!IsPathSafe(currentUser_->Id())) return Fail(BadName("record identifier"), finish);
   json body = {{"currentPassword", currentPassword}, {"newPassword", newPassword}};
-  Send("POST", "/v1/password", body, sessionToken_, finish);
+  Send("PUT", "/v1/users/" + currentUser_->Id() + "/password", body, sessionToken_, finish);
 }
 
 void BackendClient::Save(const std::shared_ptr<User>& user, Done done) {
@@ -402,15 +431,17 @@ void BackendClient::Save(const std::shared_ptr<DataObject>& object, Done done) {
     });
     return;
   }
+  EnsureDeviceCredential();
   const json all = object->FieldsJson();
   const json changes = object->TakePending();
   object->creating_ = create;
   const std::string path = create ? "/v1/classes/" + object->ClassName()
                                   : "/v1/classes/" + object->ClassName() + "/" + object->Id();
   Send(create ? "POST" : "PUT", path, json{{"fields", create ? all : changes}}, sessionToken_,
-       [object, changes, create, done](const ApiReply& reply) {
+       [this, object, changes, create, done](const ApiReply& reply) {
          const json answer = ParseBody(reply);
          auto error = ReplyError(reply, answer);
+         NoteDeviceError(error);
          if (!error && !(answer.contains("object") && answer["object"].is_object())) {
            error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
          }
@@ -461,8 +492,9 @@ void BackendClient::Delete(const std::shared_ptr<DataObject>& object, Done done)
     world_.log().Error("backend: Delete without a record");
     return;
   }
-  const auto finish = [object, done](const ApiReply& reply) {
+  const auto finish = [this, object, done](const ApiReply& reply) {
     auto error = ReplyError(reply, ParseBody(reply));
+    NoteDeviceError(error);
     if (!error) {
       // The service holds it no more: a later save creates it anew.
       object->id_.clear();
@@ -476,32 +508,62 @@ void BackendClient::Delete(const std::shared_ptr<DataObject>& object, Done done)
   if (!IsPathSafe(object->ClassName()) || !IsPathSafe(object->Id())) {
     return Fail(BadName("class name and identifier"), finish);
   }
+  EnsureDeviceCredential();
   Send(ApiRequest{"DELETE", "/v1/classes/" + object->ClassName() + "/" + object->Id(), "", sessionToken_},
        finish);
 }
 
 void BackendClient::Find(const Query& query, FindDone done) {
   const std::string className = query.ClassName();
-  const auto finish = [className, done](const ApiReply& reply) {
-    const json answer = ParseBody(reply);
-    auto error = ReplyError(reply, answer);
-    std::vector<std::shared_ptr<DataObject>> records;
-    if (!error) {
-      const auto list = answer.find("objects");
-      if (list == answer.end() || !list->is_array()) {
-        error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
-      } else {
-        for (const auto& item : *list) {
-          auto record = DataObject::New(className);
-          record->ApplyReply(item);
-          records.push_back(std::move(record));
-        }
-      }
-    }
-    if (done) done(error, std::move(records));
-  };
-  if (!IsPathSafe(className)) return Fail(BadName("class name"), finish);
-  Send("POST", "/v1/classes/" + className + "/find", query.ToJson(), sessionToken_, finish);
+  if (!IsPathSafe(className)) {
+    return Fail(BadName("class name"), [done](const ApiReply& reply) {
+      if (done) done(ReplyError(reply, ParseBody(reply)), {});
+    });
+  }
+  json body = query.ToJson();
+  // As many as one find gives without paging: the query's limit, at most the service's cap.
+  constexpr int kMaxFound = 1000;
+  const int wanted = body.contains("limit") ? std::min(body["limit"].get<int>(), kMaxFound) : kMaxFound;
+  FindPage(className, std::move(body), wanted, std::make_shared<std::vector<std::shared_ptr<DataObject>>>(),
+           std::move(done));
+}
+
+// The service ends a page early when its byte budget is spent and says where the next one starts; the
+// pages are joined until the query's limit or the last page.
+void BackendClient::FindPage(std::string className, json body, int wanted,
+                             std::shared_ptr<std::vector<std::shared_ptr<DataObject>>> records,
+                             FindDone done) {
+  const std::string path = "/v1/classes/" + className + "/find";
+  Send("POST", path, body, sessionToken_,
+       [this, className, body, wanted, records, done](const ApiReply& reply) {
+         const json answer = ParseBody(reply);
+         auto error = ReplyError(reply, answer);
+         const auto list = error ? answer.end() : answer.find("objects");
+         if (!error && (list == answer.end() || !list->is_array())) {
+           error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
+         }
+         if (error) {
+           if (done) done(error, {});
+           return;
+         }
+         for (const auto& item : *list) {
+           auto record = DataObject::New(className);
+           record->ApplyReply(item);
+           records->push_back(std::move(record));
+         }
+         const auto next = answer.find("nextSkip");
+         const int got = static_cast<int>(records->size());
+         const bool more =
+             next != answer.end() && next->is_number_integer() && !list->empty() && got < wanted;
+         if (!more) {
+           if (done) done(std::nullopt, std::move(*records));
+           return;
+         }
+         json following = body;
+         following["skip"] = next->get<std::int64_t>();
+         following["limit"] = wanted - got;
+         FindPage(className, std::move(following), wanted, records, done);
+       });
 }
 
 void BackendClient::Count(const Query& query, CountDone done) {
@@ -526,12 +588,57 @@ void BackendClient::Count(const Query& query, CountDone done) {
 // ---- push ----
 
 void BackendClient::RegisterForPush() {
+  RegisterInstallation(true);
+}
+
+void BackendClient::RegisterInstallation(bool raiseEvent) {
   json body = {{"deviceId", world_.device().uniqueIdentifier()},
                {"applicationId", world_.device().applicationId()}};
-  Send("POST", "/v1/installations", body, "", [this](const ApiReply& reply) {
-    const auto error = ReplyError(reply, ParseBody(reply));
-    RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
-  });
+  registering_ = true;
+  Send(
+      ApiRequest{"POST", "/v1/installations", body.dump(), ""},
+      [this, raiseEvent](const ApiReply& reply) {
+        registering_ = false;
+        const json answer = ParseBody(reply);
+        const auto error = ReplyError(reply, answer);
+        if (!error && answer.contains("deviceCredential") && answer["deviceCredential"].is_string()) {
+          hasDeviceCredential_ = true;
+          if (!credentialFile_.empty()) {
+            // A secret: the file is the device owner's alone; the credential itself is never logged.
+            if (const engine::Status written =
+                    engine::atomic_file::Write(credentialFile_, answer["deviceCredential"].get<std::string>(),
+                                               engine::atomic_file::kPrivate);
+                !written) {
+              world_.log().Warning("backend: cannot keep the device credential in " +
+                                   credentialFile_.string() + ": " + written.message());
+            }
+          }
+        } else if (!error) {
+          hasDeviceCredential_ = true;  // the credential sent along is still valid
+        }
+        if (raiseEvent)
+          RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
+      },
+      /*takesCredential=*/true);
+}
+
+void BackendClient::NoteDeviceError(const std::optional<Error>& error) {
+  // The service no longer knows the kept credential (a new database): the next write registers again.
+  if (error && error->code == codes::kDeviceNotRegistered) hasDeviceCredential_ = false;
+}
+
+void BackendClient::EnsureDeviceCredential() {
+  if (!hasDeviceCredential_ && !registering_) RegisterInstallation(false);
+}
+
+void BackendClient::LoadDeviceCredential() {
+  if (credentialFile_.empty()) return;
+  std::ifstream in(credentialFile_, std::ios::binary);
+  if (!in) return;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.empty() || text.size() > 128) return;
+  worker_->SetCredential(std::move(text));
+  hasDeviceCredential_ = true;
 }
 
 int BackendClient::AddPushRegistrationHandler(PushRegistrationHandler handler) {
@@ -603,8 +710,9 @@ void BackendClient::KeepSession() {
   const json kept = {{"sessionToken", sessionToken_}, {"user", std::move(user)}};
   // The token is a secret: the file is the user's alone, and its folder entry is flushed with it. A cached
   // text that is not UTF-8 never reached the service; the cache keeps it replaced.
-  if (const engine::Status written = engine::atomic_file::Write(
-          sessionFile_, kept.dump(-1, ' ', false, json::error_handler_t::replace), engine::atomic_file::kPrivate);
+  if (const engine::Status written =
+          engine::atomic_file::Write(sessionFile_, kept.dump(-1, ' ', false, json::error_handler_t::replace),
+                                     engine::atomic_file::kPrivate);
       !written) {
     world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string() + ": " +
                          written.message());

@@ -7,7 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "services/backend/backend_service.h"
 #include "services/backend/callbacks.h"
 #include "services/backend/data_object.h"
 #include "services/backend/query.h"
@@ -37,6 +41,8 @@ struct BackendClientConfig {
   int timeoutSeconds = 10;
   // Registers the device for push notifications when the client starts; the outcome is a registration event.
   bool registerForPush = true;
+  // Limits of an embedded service (its password cost and clock come from the members above).
+  BackendServiceConfig embeddedService;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
   // How a reply's completion reaches the main thread, called on the worker thread with the request it
@@ -44,7 +50,8 @@ struct BackendClientConfig {
   std::function<void(const ApiRequest& request, std::function<void()> completion)> deliver;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
-  // "backend.timeoutSeconds", "backend.registerForPush".
+  // "backend.timeoutSeconds", "backend.registerForPush"; the embedded service's limits from
+  // "backendService.*" (BackendServiceConfig::FromSettings).
   static BackendClientConfig FromSettings(const engine::Settings& settings);
 };
 
@@ -56,6 +63,8 @@ class BackendClient {
  public:
   static constexpr const char* kSessionFileName = "backend-session.json";
   static constexpr const char* kDatabaseFileName = "backend.sqlite";
+  // The device credential the service handed out, beside the device identity; readable by the owner only.
+  static constexpr const char* kDeviceCredentialFileName = "backend-device-credential";
 
   BackendClient(engine::World& world, BackendClientConfig config);
   // Unanswered requests are dropped (their completions never run); the kept sign-in is written out.
@@ -79,12 +88,14 @@ class BackendClient {
   void LogIn(const std::string& userName, const std::string& password, Done done);
   // Forgets the current user and the kept sign-in at once; `done` gets the service's answer later.
   void LogOut(Done done);
-  // The signed-in user's password: `newPassword` replaces `currentPassword`; the user's other sessions end.
+  // Replaces the signed-in user's password; the service closes the user's other sessions, this one stays.
   void ChangePassword(const std::string& currentPassword, const std::string& newPassword, Done done);
   // A record the service does not hold is created (as by SignUp); a held one sends its pending changes; with
   // none pending `done` runs at once, inside this call.
   void Save(const std::shared_ptr<User>& user, Done done);
 
+  // Data-store writes are made as this device: a record may be changed or deleted only by the device that
+  // created it. Without a device credential yet, the client registers the installation first.
   void Save(const std::shared_ptr<DataObject>& object, Done done);
   void Fetch(const std::shared_ptr<DataObject>& object, Done done);
   void Delete(const std::shared_ptr<DataObject>& object, Done done);
@@ -109,7 +120,8 @@ class BackendClient {
   using ReplyHandler = std::function<void(const ApiReply& reply)>;
   struct Worker;
 
-  void Send(ApiRequest request, ReplyHandler onMainThread);
+  // `takesCredential`: the worker reads a device credential from the reply before the next request goes out.
+  void Send(ApiRequest request, ReplyHandler onMainThread, bool takesCredential = false);
   // Writes `body` as the request's text; a text in it that is not UTF-8 fails the call with "E400001".
   void Send(std::string method, std::string path, const nlohmann::json& body, std::string token,
             ReplyHandler onMainThread);
@@ -121,6 +133,14 @@ class BackendClient {
   void ForgetSession();
   void LoadKeptSession();
   void RegisterForPush();
+  // Sends the installation registration; `raiseEvent` reports its outcome as a push registration event.
+  void RegisterInstallation(bool raiseEvent);
+  // Registers the installation first when no device credential is known or on its way.
+  void EnsureDeviceCredential();
+  void LoadDeviceCredential();
+  void NoteDeviceError(const std::optional<Error>& error);
+  void FindPage(std::string className, nlohmann::json body, int wanted,
+                std::shared_ptr<std::vector<std::shared_ptr<DataObject>>> records, FindDone done);
 
   engine::World& world_;
   BackendClientConfig config_;
@@ -128,6 +148,9 @@ class BackendClient {
 
   std::shared_ptr<User> currentUser_;
   std::string sessionToken_;
+  std::filesystem::path credentialFile_;
+  bool hasDeviceCredential_ = false;
+  bool registering_ = false;
   int inFlight_ = 0;
 
   std::map<int, PushRegistrationHandler> registrationHandlers_;

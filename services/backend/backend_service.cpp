@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/platform/settings.h"
 #include "services/backend/credentials.h"
 
 namespace backend {
@@ -15,7 +16,7 @@ constexpr std::size_t kMaxEmail = 254;
 constexpr std::size_t kMaxKey = 64;
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxFields = 128;
-constexpr std::size_t kMaxTrackedNames = 100000;
+constexpr std::size_t kMaxDeviceCredential = 128;
 
 Error MakeError(const char* code, std::string message) {
   return Error{code, std::move(message)};
@@ -36,14 +37,60 @@ void Merge(nlohmann::json& fields, const nlohmann::json& changes) {
   for (const auto& [key, value] : changes.items()) fields[key] = value;
 }
 
+Error WrongIdOrPassword() {
+  return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
+}
+
+std::string CallerAddress(const std::string& address) {
+  return address.empty() ? std::string(kLocalAddress) : address;
+}
+
+// Throttle keys are hashes, so every row costs the same whatever the name and address.
+std::string PairKey(const std::string& userName, const std::string& address) {
+  return "p" + credentials::HashToken(userName + '\n' + address);
+}
+
+std::string AddressKey(const std::string& address) {
+  return "a" + credentials::HashToken(address);
+}
+
 }  // namespace
+
+BackendServiceConfig BackendServiceConfig::FromSettings(const engine::Settings& settings) {
+  BackendServiceConfig c;
+  const auto get = [&settings](const char* key, long long value) {
+    return settings.GetInt(std::string("backendService.") + key, value);
+  };
+  c.passwordOpsLimit =
+      static_cast<unsigned long long>(get("passwordOpsLimit", static_cast<long long>(c.passwordOpsLimit)));
+  c.passwordMemLimit =
+      static_cast<std::size_t>(get("passwordMemLimitMiB", static_cast<long long>(c.passwordMemLimit >> 20)))
+      << 20;
+  c.sessionLifetimeMs = get("sessionLifetimeMs", c.sessionLifetimeMs);
+  c.maxFailedLogins = static_cast<int>(get("maxFailedLogins", c.maxFailedLogins));
+  c.maxFailedLoginsPerAddress =
+      static_cast<int>(get("maxFailedLoginsPerAddress", c.maxFailedLoginsPerAddress));
+  c.failedLoginWindowMs = get("failedLoginWindowMs", c.failedLoginWindowMs);
+  c.maxTrackedLoginAttempts = get("maxTrackedLoginAttempts", c.maxTrackedLoginAttempts);
+  c.maxFindLimit = static_cast<int>(get("maxFindLimit", c.maxFindLimit));
+  c.maxRecordBytes =
+      static_cast<std::size_t>(get("maxRecordBytes", static_cast<long long>(c.maxRecordBytes)));
+  c.maxReplyBytes = static_cast<std::size_t>(get("maxReplyBytes", static_cast<long long>(c.maxReplyBytes)));
+  return c;
+}
 
 std::string BackendServiceConfig::Validate() const {
   if (passwordOpsLimit < kMinOpsLimit) return "password hashing needs at least 2 passes";
   if (passwordMemLimit < kMinMemLimit) return "password hashing needs at least 19 MiB of memory";
   if (sessionLifetimeMs <= 0) return "session lifetime must be positive";
-  if (maxFailedLogins <= 0 || failedLoginWindowMs <= 0) return "failed log-in limits must be positive";
+  if (maxFailedLogins <= 0 || maxFailedLoginsPerAddress <= 0 || failedLoginWindowMs <= 0 ||
+      maxTrackedLoginAttempts <= 0) {
+    return "failed log-in limits must be positive";
+  }
   if (maxFindLimit <= 0) return "find limit must be positive";
+  if (maxRecordBytes < 1024) return "records must be allowed at least 1 KiB";
+  // A reply must hold at least one record of the largest size.
+  if (maxReplyBytes < maxRecordBytes + 1024) return "the reply budget must exceed the record size limit";
   return {};
 }
 
@@ -89,6 +136,23 @@ std::optional<Error> BackendService::CheckClassName(const std::string& className
   return std::nullopt;
 }
 
+std::optional<Error> BackendService::CheckPassword(const std::string& password) {
+  if (password.empty() || password.size() > kMaxPassword) {
+    return MakeError(codes::kBadPassword, "The password must be 1 to 128 characters.");
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> BackendService::CheckRecord(const nlohmann::json& fields) const {
+  if (auto e = CheckFields(fields)) return e;
+  if (fields.dump().size() > config_.maxRecordBytes) {
+    return MakeError(
+        codes::kRecordTooLarge,
+        "The record is larger than " + std::to_string(config_.maxRecordBytes / 1024) + " KiB encoded.");
+  }
+  return std::nullopt;
+}
+
 std::optional<Error> BackendService::CheckFields(const nlohmann::json& fields) {
   if (!fields.is_object()) return MakeError(codes::kBadField, "The fields must be a JSON object.");
   if (fields.size() > kMaxFields) return MakeError(codes::kBadField, "A record holds at most 128 fields.");
@@ -122,10 +186,8 @@ Result<Session> BackendService::SignUp(const std::string& userName, const std::s
                                        const std::string& password, const nlohmann::json& fields) {
   if (auto e = CheckUserName(userName)) return *e;
   if (auto e = CheckEmail(email)) return *e;
-  if (password.empty() || password.size() > kMaxPassword) {
-    return MakeError(codes::kBadPassword, "The password must be 1 to 128 characters.");
-  }
-  if (auto e = CheckFields(fields)) return *e;
+  if (auto e = CheckPassword(password)) return *e;
+  if (auto e = CheckRecord(fields)) return *e;
   {
     // Answer a taken name before paying for the hash; the insert below still decides races.
     StoredUser existing;
@@ -156,60 +218,67 @@ Result<Session> BackendService::SignUp(const std::string& userName, const std::s
   return OpenSession(std::move(user));
 }
 
-bool BackendService::LockedOut(const std::string& userName, std::int64_t now) {
-  auto it = failedLogins_.find(userName);
-  if (it == failedLogins_.end()) return false;
-  auto& times = it->second;
-  while (!times.empty() && times.front() <= now - config_.failedLoginWindowMs) times.pop_front();
-  if (times.empty()) {
-    failedLogins_.erase(it);
-    return false;
-  }
-  return static_cast<int>(times.size()) >= config_.maxFailedLogins;
-}
-
-void BackendService::NoteFailure(const std::string& userName, std::int64_t now) {
-  // Names tried once and never again would pile up; drop those whose failures are all out of the window.
-  if (failedLogins_.size() >= kMaxTrackedNames) {
-    std::erase_if(failedLogins_, [&](const auto& entry) {
-      return entry.second.empty() || entry.second.back() <= now - config_.failedLoginWindowMs;
-    });
-  }
-  auto& times = failedLogins_[userName];
-  times.push_back(now);
-  while (static_cast<int>(times.size()) > config_.maxFailedLogins) times.pop_front();
-}
-
-Result<Session> BackendService::LogIn(const std::string& userName, const std::string& password) {
-  // No account holds a longer name or password; keeping such names in the failure log would only let one
-  // caller fill it with large keys.
-  if (userName.size() > kMaxUserName || password.size() > kMaxPassword) {
-    return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
-  }
-  const std::int64_t now = Now();
-  {
-    std::lock_guard lock(mutex_);
-    if (LockedOut(userName, now)) {
+Status BackendService::VerifyThrottled(const std::string& userName, const StoredUser* user,
+                                       const std::string& password, const std::string& address) {
+  const std::string from = CallerAddress(address);
+  const std::string pair = PairKey(userName, from);
+  std::string attempt;
+  switch (store_.TakeAttempt(
+      {{pair, config_.maxFailedLogins}, {AddressKey(from), config_.maxFailedLoginsPerAddress}}, Now(),
+      config_.failedLoginWindowMs, config_.maxTrackedLoginAttempts, &attempt)) {
+    case StoreStatus::kOk:
+      break;
+    case StoreStatus::kLimitReached:
       return MakeError(codes::kTooManyAttempts,
                        "Too many failed log-ins. Please try again in a few minutes.");
-    }
+    default:
+      return StoreError();
   }
+  const bool verified = credentials::VerifyPassword(user ? user->passwordHash : decoyHash_, password) && user;
+  if (!verified) return WrongIdOrPassword();
+  if (store_.ReleaseAttempt(attempt, pair) != StoreStatus::kOk) return StoreError();
+  return Status::Ok();
+}
+
+Result<Session> BackendService::LogIn(const std::string& userName, const std::string& password,
+                                      const std::string& address) {
+  // Names and passwords no account can have are refused before they cost a hash or a throttle row.
+  if (auto e = CheckUserName(userName)) return *e;
+  if (auto e = CheckPassword(password)) return *e;
   StoredUser user;
   const StoreStatus found = store_.FindUserByName(userName, &user);
   if (found != StoreStatus::kOk && found != StoreStatus::kNotFound) return StoreError();
-  const bool known = found == StoreStatus::kOk;
-  const bool verified =
-      credentials::VerifyPassword(known ? user.passwordHash : decoyHash_, password) && known;
-  if (!verified) {
-    std::lock_guard lock(mutex_);
-    NoteFailure(userName, now);
-    return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
-  }
-  {
-    std::lock_guard lock(mutex_);
-    failedLogins_.erase(userName);
+  if (const Status verified =
+          VerifyThrottled(userName, found == StoreStatus::kOk ? &user : nullptr, password, address);
+      !verified) {
+    return verified.error();
   }
   return OpenSession(std::move(user));
+}
+
+Status BackendService::ChangePassword(const std::string& token, const std::string& currentPassword,
+                                      const std::string& newPassword, const std::string& address) {
+  if (auto e = CheckPassword(newPassword)) return *e;
+  auto userId = SessionUser(token);
+  if (!userId.ok()) return userId.error();
+  if (currentPassword.size() > kMaxPassword) return WrongIdOrPassword();
+  StoredUser user;
+  const StoreStatus found = store_.FindUserById(userId.value(), &user);
+  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
+  if (found != StoreStatus::kOk) return StoreError();
+  if (Status verified = VerifyThrottled(user.userName, &user, currentPassword, address); !verified)
+    return verified;
+  auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
+  if (!hash) return StoreError();
+  switch (store_.ReplacePassword(user.id, *hash, std::max(Now(), user.updatedAtMs),
+                                 credentials::HashToken(token))) {
+    case StoreStatus::kOk:
+      return Status::Ok();
+    case StoreStatus::kNotFound:
+      return MakeError(codes::kNotFound, "No such user.");
+    default:
+      return StoreError();
+  }
 }
 
 std::optional<Error> BackendService::LogOut(const std::string& token) {
@@ -231,44 +300,6 @@ Result<std::string> BackendService::SessionUser(const std::string& token) {
       return userId;
     case StoreStatus::kNotFound:
       return MakeError(codes::kNotSignedIn, "The session has expired or was closed.");
-    default:
-      return StoreError();
-  }
-}
-
-std::optional<Error> BackendService::ChangePassword(const std::string& token,
-                                                    const std::string& currentPassword,
-                                                    const std::string& newPassword) {
-  if (newPassword.empty() || newPassword.size() > kMaxPassword) {
-    return MakeError(codes::kBadPassword, "The password must be 1 to 128 characters.");
-  }
-  auto owner = SessionUser(token);
-  if (!owner.ok()) return owner.error();
-  StoredUser user;
-  const StoreStatus found = store_.FindUserById(owner.value(), &user);
-  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
-  if (found != StoreStatus::kOk) return StoreError();
-  const std::int64_t now = Now();
-  {
-    std::lock_guard lock(mutex_);
-    if (LockedOut(user.userName, now)) {
-      return MakeError(codes::kTooManyAttempts,
-                       "Too many failed log-ins. Please try again in a few minutes.");
-    }
-  }
-  if (currentPassword.size() > kMaxPassword ||
-      !credentials::VerifyPassword(user.passwordHash, currentPassword)) {
-    std::lock_guard lock(mutex_);
-    NoteFailure(user.userName, now);
-    return MakeError(codes::kWrongIdOrPassword, "The id or the password is not correct.");
-  }
-  auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
-  if (!hash) return StoreError();
-  switch (store_.UpdateUserPassword(user.id, *hash, credentials::HashToken(token))) {
-    case StoreStatus::kOk:
-      return std::nullopt;
-    case StoreStatus::kNotFound:
-      return MakeError(codes::kNotFound, "No such user.");
     default:
       return StoreError();
   }
@@ -301,19 +332,59 @@ Result<StoredUser> BackendService::SaveUser(const std::string& token, const std:
   if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
   if (found != StoreStatus::kOk) return StoreError();
   Merge(user.fields, changes);
-  if (auto e = CheckFields(user.fields)) return *e;
+  if (auto e = CheckRecord(user.fields)) return *e;
   user.updatedAtMs = std::max(Now(), user.updatedAtMs);
   if (store_.UpdateUserFields(userId, user.fields, user.updatedAtMs) != StoreStatus::kOk) return StoreError();
   return user;
 }
 
-Result<StoredObject> BackendService::CreateObject(const std::string& className,
-                                                  const nlohmann::json& fields) {
+Result<std::string> BackendService::DeviceOwner(const std::string& deviceCredential) {
+  const auto unregistered = [] {
+    return MakeError(
+        codes::kDeviceNotRegistered,
+        "This device is not registered with the backend; its installation must be registered first.");
+  };
+  if (deviceCredential.empty() || deviceCredential.size() > kMaxDeviceCredential) return unregistered();
+  std::string owner;
+  switch (store_.FindDeviceOwner(credentials::HashToken(deviceCredential), &owner)) {
+    case StoreStatus::kOk:
+      return owner;
+    case StoreStatus::kNotFound:
+      return unregistered();
+    default:
+      return StoreError();
+  }
+}
+
+Result<StoredObject> BackendService::WritableObject(const std::string& className, const std::string& id,
+                                                    const std::string& owner) {
+  StoredObject object;
+  const StoreStatus found = store_.FindObject(className, id, &object);
+  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such record.");
+  if (found != StoreStatus::kOk) return StoreError();
+  if (object.ownerId.empty()) {
+    // Records from before devices owned them go to the first device that writes them.
+    const StoreStatus claimed = store_.ClaimObject(className, id, owner);
+    if (claimed == StoreStatus::kFailed) return StoreError();
+    if (store_.FindObject(className, id, &object) != StoreStatus::kOk)
+      return MakeError(codes::kNotFound, "No such record.");
+  }
+  if (object.ownerId != owner) {
+    return MakeError(codes::kNotOwner, "Only the device that created this record may change or delete it.");
+  }
+  return object;
+}
+
+Result<StoredObject> BackendService::CreateObject(const std::string& className, const nlohmann::json& fields,
+                                                  const std::string& deviceCredential) {
   if (auto e = CheckClassName(className)) return *e;
-  if (auto e = CheckFields(fields)) return *e;
+  if (auto e = CheckRecord(fields)) return *e;
+  auto owner = DeviceOwner(deviceCredential);
+  if (!owner.ok()) return owner.error();
   StoredObject object;
   object.id = credentials::NewId();
   object.className = className;
+  object.ownerId = owner.value();
   object.createdAtMs = object.updatedAtMs = Now();
   object.fields = fields;
   if (store_.InsertObject(object) != StoreStatus::kOk) return StoreError();
@@ -321,16 +392,18 @@ Result<StoredObject> BackendService::CreateObject(const std::string& className,
 }
 
 Result<StoredObject> BackendService::SaveObject(const std::string& className, const std::string& id,
-                                                const nlohmann::json& changes) {
+                                                const nlohmann::json& changes,
+                                                const std::string& deviceCredential) {
   if (auto e = CheckClassName(className)) return *e;
   if (auto e = CheckFields(changes)) return *e;
+  auto owner = DeviceOwner(deviceCredential);
+  if (!owner.ok()) return owner.error();
   std::lock_guard lock(mutex_);
-  StoredObject object;
-  const StoreStatus found = store_.FindObject(className, id, &object);
-  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such record.");
-  if (found != StoreStatus::kOk) return StoreError();
+  auto found = WritableObject(className, id, owner.value());
+  if (!found.ok()) return found.error();
+  StoredObject& object = found.value();
   Merge(object.fields, changes);
-  if (auto e = CheckFields(object.fields)) return *e;
+  if (auto e = CheckRecord(object.fields)) return *e;
   object.updatedAtMs = std::max(Now(), object.updatedAtMs);
   switch (store_.UpdateObjectFields(className, id, object.fields, object.updatedAtMs)) {
     case StoreStatus::kOk:
@@ -355,8 +428,13 @@ Result<StoredObject> BackendService::FetchObject(const std::string& className, c
   }
 }
 
-std::optional<Error> BackendService::DeleteObject(const std::string& className, const std::string& id) {
+std::optional<Error> BackendService::DeleteObject(const std::string& className, const std::string& id,
+                                                  const std::string& deviceCredential) {
   if (auto e = CheckClassName(className)) return *e;
+  auto owner = DeviceOwner(deviceCredential);
+  if (!owner.ok()) return owner.error();
+  std::lock_guard lock(mutex_);
+  if (auto found = WritableObject(className, id, owner.value()); !found.ok()) return found.error();
   switch (store_.DeleteObject(className, id)) {
     case StoreStatus::kOk:
       return std::nullopt;
@@ -367,15 +445,19 @@ std::optional<Error> BackendService::DeleteObject(const std::string& className, 
   }
 }
 
-Result<std::vector<StoredObject>> BackendService::Find(ObjectQuery query) {
+Result<FoundObjects> BackendService::Find(ObjectQuery query) {
   if (auto e = CheckClassName(query.className)) return *e;
   if (query.limit && (*query.limit < 0))
     return MakeError(codes::kMalformedRequest, "The limit must not be negative.");
-  // An unbounded find is capped so one reply stays a sensible size.
+  if (query.skip < 0) return MakeError(codes::kMalformedRequest, "The skip must not be negative.");
+  // A reply is capped in records and in bytes; what the bytes leave out comes with the next page.
   if (!query.limit || *query.limit > config_.maxFindLimit) query.limit = config_.maxFindLimit;
-  std::vector<StoredObject> objects;
-  if (store_.FindObjects(query, &objects) != StoreStatus::kOk) return StoreError();
-  return objects;
+  query.maxBytes = config_.maxReplyBytes;
+  FoundObjects found;
+  bool truncated = false;
+  if (store_.FindObjects(query, &found.objects, &truncated) != StoreStatus::kOk) return StoreError();
+  if (truncated) found.nextSkip = query.skip + static_cast<std::int64_t>(found.objects.size());
+  return found;
 }
 
 Result<std::int64_t> BackendService::Count(const ObjectQuery& query) {
@@ -385,8 +467,9 @@ Result<std::int64_t> BackendService::Count(const ObjectQuery& query) {
   return count;
 }
 
-std::optional<Error> BackendService::RegisterInstallation(const std::string& deviceId,
-                                                          const std::string& applicationId) {
+Result<std::string> BackendService::RegisterInstallation(const std::string& deviceId,
+                                                         const std::string& applicationId,
+                                                         const std::string& deviceCredential) {
   const auto bad = [](const std::string& text) {
     return text.empty() || text.size() > kMaxKey * 2 || HasControlChars(text);
   };
@@ -394,7 +477,19 @@ std::optional<Error> BackendService::RegisterInstallation(const std::string& dev
     return MakeError(codes::kBadField, "The device and application identifiers must be 1 to 128 characters.");
   }
   if (store_.UpsertInstallation(deviceId, applicationId, Now()) != StoreStatus::kOk) return StoreError();
-  return std::nullopt;
+  if (!deviceCredential.empty()) {
+    auto owner = DeviceOwner(deviceCredential);
+    if (owner.ok()) return std::string();
+    if (owner.error().code != codes::kDeviceNotRegistered) return owner.error();
+  }
+  // Ownership follows the credential, never the identifier named: registering as another device gains
+  // nothing.
+  std::string credential = credentials::NewToken() + credentials::NewToken();
+  if (store_.InsertDevice(credentials::HashToken(credential), credentials::NewId() + credentials::NewId(),
+                          deviceId, Now()) != StoreStatus::kOk) {
+    return StoreError();
+  }
+  return credential;
 }
 
 }  // namespace backend

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +13,10 @@
 #include "services/backend/result.h"
 #include "services/backend/store.h"
 
+namespace engine {
+class Settings;
+}
+
 namespace backend {
 
 struct BackendServiceConfig {
@@ -22,11 +24,22 @@ struct BackendServiceConfig {
   unsigned long long passwordOpsLimit = 2;
   std::size_t passwordMemLimit = 19u * 1024u * 1024u;
   std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+  // Failed log-ins inside the window: per user name and address, and per address whatever the name.
   int maxFailedLogins = 5;
+  int maxFailedLoginsPerAddress = 10;
   std::int64_t failedLoginWindowMs = 10LL * 60 * 1000;
+  // Attempt rows the throttle keeps at most (each about 100 bytes); past it the oldest are forgotten.
+  std::int64_t maxTrackedLoginAttempts = 100000;
   int maxFindLimit = 1000;
+  // A record's fields, encoded as JSON, and one find reply's records, in bytes.
+  std::size_t maxRecordBytes = 64 * 1024;
+  std::size_t maxReplyBytes = 1024 * 1024;
   // Milliseconds since the epoch, UTC; tests pass their own clock.
   std::function<std::int64_t()> nowMs;
+
+  // Keys "backendService.<member>" (the memory limit as "passwordMemLimitMiB"); absent keys keep the
+  // defaults.
+  static BackendServiceConfig FromSettings(const engine::Settings& settings);
 
   static constexpr unsigned long long kMinOpsLimit = 2;
   static constexpr std::size_t kMinMemLimit = 19u * 1024u * 1024u;
@@ -34,13 +47,24 @@ struct BackendServiceConfig {
   std::string Validate() const;
 };
 
+// Calls without an address (the embedded transport) all count as this one.
+inline constexpr const char* kLocalAddress = "local";
+
 struct Session {
   std::string token;  // handed to the client once; the store keeps only its hash
   StoredUser user;
 };
 
+// One page of a find. `nextSkip` is set when the reply's byte budget ended the page before its limit: the
+// same query with that `skip` goes on where this one stopped.
+struct FoundObjects {
+  std::vector<StoredObject> objects;
+  std::optional<std::int64_t> nextSkip;
+};
+
 // The mobile backend's rules: accounts, sessions, user records written only by their owner, and the
-// data-store classes, which every client of the application may read and write. Thread-safe.
+// data-store classes, which every client may read and whose records only the device that created them may
+// change or delete. Thread-safe; its state lives in the store.
 class BackendService {
  public:
   // `store` is borrowed and must outlive the service.
@@ -48,46 +72,63 @@ class BackendService {
 
   Result<Session> SignUp(const std::string& userName, const std::string& email, const std::string& password,
                          const nlohmann::json& fields);
-  // Unknown names and wrong passwords get the same answer; so does a name locked by failed attempts.
-  Result<Session> LogIn(const std::string& userName, const std::string& password);
+  // Unknown names and wrong passwords get the same answer. `address` is the caller's network address (empty:
+  // local); failures are throttled per name and address and per address.
+  Result<Session> LogIn(const std::string& userName, const std::string& password,
+                        const std::string& address = {});
+  // Replaces the signed-in user's password after checking the current one (throttled as a log-in); every
+  // other session of the user is closed, this one stays.
+  Status ChangePassword(const std::string& token, const std::string& currentPassword,
+                        const std::string& newPassword, const std::string& address = {});
   std::optional<Error> LogOut(const std::string& token);
-  // The signed-in user's new password, given the current one. Other sessions of the user are closed; a wrong
-  // current password counts as a failed log-in of the user.
-  std::optional<Error> ChangePassword(const std::string& token, const std::string& currentPassword,
-                                      const std::string& newPassword);
   Result<StoredUser> GetUser(const std::string& token, const std::string& userId);
   // `changes` are merged into the record's fields; only the session's own user may be changed.
   Result<StoredUser> SaveUser(const std::string& token, const std::string& userId,
                               const nlohmann::json& changes);
 
-  Result<StoredObject> CreateObject(const std::string& className, const nlohmann::json& fields);
+  // Writes need the device credential from RegisterInstallation; the creating device owns the record.
+  Result<StoredObject> CreateObject(const std::string& className, const nlohmann::json& fields,
+                                    const std::string& deviceCredential);
   Result<StoredObject> SaveObject(const std::string& className, const std::string& id,
-                                  const nlohmann::json& changes);
+                                  const nlohmann::json& changes, const std::string& deviceCredential);
   Result<StoredObject> FetchObject(const std::string& className, const std::string& id);
-  std::optional<Error> DeleteObject(const std::string& className, const std::string& id);
-  Result<std::vector<StoredObject>> Find(ObjectQuery query);
+  std::optional<Error> DeleteObject(const std::string& className, const std::string& id,
+                                    const std::string& deviceCredential);
+  Result<FoundObjects> Find(ObjectQuery query);
   Result<std::int64_t> Count(const ObjectQuery& query);
-  // Registers a device for push notifications of an application.
-  std::optional<Error> RegisterInstallation(const std::string& deviceId, const std::string& applicationId);
+  // Registers a device for push notifications of an application. A caller without a valid device credential
+  // gets a fresh one (returned once; the store keeps its hash); one that shows a valid credential keeps it
+  // and gets an empty text.
+  Result<std::string> RegisterInstallation(const std::string& deviceId, const std::string& applicationId,
+                                           const std::string& deviceCredential = {});
 
   static std::optional<Error> CheckUserName(const std::string& userName);
   static std::optional<Error> CheckEmail(const std::string& email);
   static std::optional<Error> CheckClassName(const std::string& className);
+  static std::optional<Error> CheckPassword(const std::string& password);
   // Field names and values a record may hold: text, number, boolean or null, within size limits.
   static std::optional<Error> CheckFields(const nlohmann::json& fields);
+  // CheckFields and the record's encoded size.
+  std::optional<Error> CheckRecord(const nlohmann::json& fields) const;
 
  private:
   std::int64_t Now() const { return config_.nowMs(); }
   Result<std::string> SessionUser(const std::string& token);
   Result<Session> OpenSession(StoredUser user);
-  bool LockedOut(const std::string& userName, std::int64_t now);
-  void NoteFailure(const std::string& userName, std::int64_t now);
+  // Checks `password` against `user` (a decoy hash when null) after counting the attempt, so that
+  // parallel guesses cannot pass the throttle; an attempt that succeeds is taken back.
+  Status VerifyThrottled(const std::string& userName, const StoredUser* user, const std::string& password,
+                         const std::string& address);
+  // The owner a device credential stands for: "E401003" when there is none.
+  Result<std::string> DeviceOwner(const std::string& deviceCredential);
+  // The record, once the device may write it: an unowned (older) record is claimed by its first writer.
+  Result<StoredObject> WritableObject(const std::string& className, const std::string& id,
+                                      const std::string& owner);
 
   Store& store_;
   BackendServiceConfig config_;
-  // Serialises the read-merge-write of records and guards the failed log-in log.
+  // Serialises the read-merge-write of records.
   std::mutex mutex_;
-  std::map<std::string, std::deque<std::int64_t>> failedLogins_;
   // Verified against for unknown names, so that they cost as much as a wrong password.
   std::string decoyHash_;
 };

@@ -19,12 +19,15 @@ class EmbeddedTransport : public Transport {
 
   // Empty when the database opened and the config is valid; otherwise every call answers "E500001".
   const std::string& StartError() const { return startError_; }
+  // Set when an unreadable database was moved aside at start: names the kept file.
+  const std::string& StartNotice() const { return startNotice_; }
   BackendService& service() { return service_; }
 
   ApiReply Call(const ApiRequest& request) override;
 
  private:
-  SqliteStore store_;
+  std::string startNotice_;  // before the store: filled while it opens
+  std::unique_ptr<SqliteStore> store_;
   BackendService service_;
   ApiRouter router_;
   std::string startError_;

@@ -20,6 +20,7 @@ HttpTransport::~HttpTransport() = default;
 ApiReply HttpTransport::Call(const ApiRequest& request) {
   httplib::Headers headers;
   if (!request.sessionToken.empty()) headers.emplace("Authorization", "Bearer " + request.sessionToken);
+  if (!request.deviceCredential.empty()) headers.emplace(kDeviceCredentialHeader, request.deviceCredential);
   const char* type = "application/json";
   httplib::Result result = [&] {
     if (request.method == "POST") return client_->Post(request.path, headers, request.body, type);

@@ -1,8 +1,13 @@
 #include "services/backend/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+
+#include "services/backend/credentials.h"
 
 namespace backend {
 
@@ -49,7 +54,24 @@ CREATE TABLE IF NOT EXISTS installations (
   application_id TEXT NOT NULL,
   updated_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS devices (
+  credential_hash TEXT PRIMARY KEY,
+  owner_id TEXT NOT NULL UNIQUE,
+  device_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS attempts (
+  attempt_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS attempts_by_key ON attempts(key, at);
+CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts(at);
+CREATE INDEX IF NOT EXISTS attempts_by_id ON attempts(attempt_id);
 )sql";
+
+// Databases made before records had owners gain the column; their records start without one.
+constexpr const char* kOwnerColumn = "ALTER TABLE objects ADD COLUMN owner TEXT NOT NULL DEFAULT ''";
 
 // Field kinds in the index table; a query's equality matches kind and value.
 enum FieldKind { kNull = 0, kBool = 1, kNumber = 2, kText = 3, kOther = 4 };
@@ -82,37 +104,40 @@ struct QueryTexts {
   std::array<std::string, 5> find;         // no order
   std::array<std::string, 5> findOrdered;  // ordered by a number, descending
   std::array<std::string, 5> count;
-  std::string orderedRest;  // records without a number in the order field
+  std::string orderedRest;   // records without a number in the order field
+  std::string countOrdered;  // records with a number in the order field
 };
 
 const QueryTexts& Texts() {
   static const QueryTexts texts = [] {
-    const std::string cols = "SELECT o.id, o.class, o.created_at, o.updated_at, o.fields ";
+    const std::string cols = "SELECT o.id, o.class, o.created_at, o.updated_at, o.fields, o.owner ";
     QueryTexts t;
     t.find[kNoWhere] =
-        cols + "FROM objects o WHERE o.class = :class ORDER BY o.created_at, o.id LIMIT :limit";
+        cols + "FROM objects o WHERE o.class = :class ORDER BY o.created_at, o.id LIMIT :limit OFFSET :skip";
     t.findOrdered[kNoWhere] = cols +
                               "FROM object_fields s JOIN objects o ON o.id = s.object_id "
                               "WHERE s.class = :class AND s.key = :okey AND s.num IS NOT NULL "
-                              "ORDER BY s.num DESC, s.object_id LIMIT :limit";
+                              "ORDER BY s.num DESC, s.object_id LIMIT :limit OFFSET :skip";
+    t.countOrdered =
+        "SELECT COUNT(*) FROM object_fields s WHERE s.class = :class AND s.key = :okey AND s.num IS NOT NULL";
     t.count[kNoWhere] = "SELECT COUNT(*) FROM objects o WHERE o.class = :class";
     for (int shape = kWhereText; shape <= kWhereNever; ++shape) {
       const std::string cond = WhereCondition(static_cast<WhereShape>(shape));
       t.find[shape] = cols +
                       "FROM object_fields w JOIN objects o ON o.id = w.object_id "
                       "WHERE w.class = :class AND w.key = :wkey" +
-                      cond + " ORDER BY o.created_at, o.id LIMIT :limit";
+                      cond + " ORDER BY o.created_at, o.id LIMIT :limit OFFSET :skip";
       t.findOrdered[shape] = cols +
                              "FROM object_fields w JOIN objects o ON o.id = w.object_id "
                              "LEFT JOIN object_fields s ON s.object_id = o.id AND s.key = :okey "
                              "WHERE w.class = :class AND w.key = :wkey" +
-                             cond + " ORDER BY s.num IS NULL, s.num DESC, o.id LIMIT :limit";
+                             cond + " ORDER BY s.num IS NULL, s.num DESC, o.id LIMIT :limit OFFSET :skip";
       t.count[shape] = "SELECT COUNT(*) FROM object_fields w WHERE w.class = :class AND w.key = :wkey" + cond;
     }
     t.orderedRest = cols +
                     "FROM objects o WHERE o.class = :class AND NOT EXISTS (SELECT 1 FROM object_fields s "
                     "WHERE s.object_id = o.id AND s.key = :okey AND s.num IS NOT NULL) "
-                    "ORDER BY o.created_at, o.id LIMIT :limit";
+                    "ORDER BY o.created_at, o.id LIMIT :limit OFFSET :skip";
     return t;
   }();
   return texts;
@@ -184,6 +209,11 @@ class SqliteStore::Statement {
 };
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) {
+  // SQLite gives its journal files the database file's mode, so creating that one owner-only covers all.
+  if (file != ":memory:") {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     openError_ = db_ ? sqlite3_errmsg(db_) : "cannot open database";
@@ -193,12 +223,28 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) {
   }
   sqlite3_busy_timeout(db_, 5000);
   // WAL with FULL: every commit is on disk before it is acknowledged, and readers never block the writer.
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
-      !Exec("PRAGMA foreign_keys=ON") || !Exec(kSchema)) {
+  bool ok = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
+            Exec("PRAGMA foreign_keys=ON") && Exec(kSchema);
+  if (ok && !HasOwnerColumn()) ok = Exec(kOwnerColumn);
+  if (ok) ok = Exec("CREATE INDEX IF NOT EXISTS objects_by_owner ON objects(owner)");
+  if (!ok) {
+    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    corrupt_ = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
     openError_ = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
   }
+}
+
+bool SqliteStore::HasOwnerColumn() {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_table_info('objects') WHERE name = 'owner'", -1, &stmt,
+                         nullptr) != SQLITE_OK) {
+    return false;
+  }
+  const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+  sqlite3_finalize(stmt);
+  return found;
 }
 
 SqliteStore::~SqliteStore() {
@@ -291,29 +337,6 @@ StoreStatus SqliteStore::UpdateUserFields(const std::string& id, const nlohmann:
   return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
-StoreStatus SqliteStore::UpdateUserPassword(const std::string& id, const std::string& passwordHash,
-                                            const std::string& keptTokenHash) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
-  StoreStatus status = StoreStatus::kFailed;
-  {
-    auto s = Prepare("UPDATE users SET password_hash = :hash WHERE id = :id");
-    s.Bind(":hash", passwordHash);
-    s.Bind(":id", id);
-    if (s.Step() == SQLITE_DONE)
-      status = sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
-  }
-  if (status == StoreStatus::kOk) {
-    auto s = Prepare("DELETE FROM sessions WHERE user_id = :id AND token_hash <> :kept");
-    s.Bind(":id", id);
-    s.Bind(":kept", keptTokenHash);
-    if (s.Step() != SQLITE_DONE) status = StoreStatus::kFailed;
-  }
-  if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
-  Exec("ROLLBACK");
-  return status == StoreStatus::kNotFound ? status : StoreStatus::kFailed;
-}
-
 StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::string& userId,
                                        std::int64_t expiresAtMs) {
   std::lock_guard lock(mutex_);
@@ -404,9 +427,10 @@ StoreStatus SqliteStore::InsertObject(const StoredObject& object) {
   StoreStatus status = StoreStatus::kFailed;
   {
     auto s = Prepare(
-        "INSERT INTO objects (id, class, created_at, updated_at, fields) "
-        "VALUES (:id, :class, :created, :updated, :fields)");
+        "INSERT INTO objects (id, class, created_at, updated_at, fields, owner) "
+        "VALUES (:id, :class, :created, :updated, :fields, :owner)");
     s.Bind(":id", object.id);
+    s.Bind(":owner", object.ownerId);
     s.Bind(":class", object.className);
     s.Bind(":created", object.createdAtMs);
     s.Bind(":updated", object.updatedAtMs);
@@ -451,6 +475,7 @@ bool ReadObject(sqlite3_stmt* raw, StoredObject* out) {
   out->createdAtMs = sqlite3_column_int64(raw, 2);
   out->updatedAtMs = sqlite3_column_int64(raw, 3);
   out->fields = nlohmann::json::parse(text(4), nullptr, false);
+  out->ownerId = text(5);
   return out->fields.is_object();
 }
 
@@ -459,7 +484,8 @@ bool ReadObject(sqlite3_stmt* raw, StoredObject* out) {
 StoreStatus SqliteStore::FindObject(const std::string& className, const std::string& id, StoredObject* out) {
   std::lock_guard lock(mutex_);
   auto s = Prepare(
-      "SELECT id, class, created_at, updated_at, fields FROM objects WHERE class = :class AND id = :id");
+      "SELECT id, class, created_at, updated_at, fields, owner FROM objects WHERE class = :class AND id = "
+      ":id");
   if (!s.ok()) return StoreStatus::kFailed;
   s.Bind(":class", className);
   s.Bind(":id", id);
@@ -478,7 +504,7 @@ StoreStatus SqliteStore::DeleteObject(const std::string& className, const std::s
   return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
-void SqliteStore::BindQuery(Statement& s, const ObjectQuery& q, std::int64_t limit) {
+void SqliteStore::BindQuery(Statement& s, const ObjectQuery& q, std::int64_t limit, std::int64_t skip) {
   s.Bind(":class", q.className);
   if (q.whereKey) {
     s.Bind(":wkey", *q.whereKey);
@@ -492,39 +518,62 @@ void SqliteStore::BindQuery(Statement& s, const ObjectQuery& q, std::int64_t lim
   }
   if (q.orderKey) s.Bind(":okey", *q.orderKey);
   s.Bind(":limit", limit);
+  s.Bind(":skip", skip);
 }
 
-StoreStatus SqliteStore::CollectObjects(Statement& s, std::vector<StoredObject>* out) {
+// Reads rows until the statement ends or the byte budget would be passed; the caller holds the lock.
+StoreStatus SqliteStore::CollectObjects(Statement& s, std::vector<StoredObject>* out, Budget& budget) {
   for (;;) {
     const int rc = s.Step();
     if (rc == SQLITE_DONE) return StoreStatus::kOk;
     if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    // The encoded record is its fields and a fixed frame of identifiers and times.
+    const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(s.raw(), 4)) + kRecordFrameBytes;
+    if (budget.maxBytes > 0 && !out->empty() && budget.used + size > budget.maxBytes) {
+      budget.truncated = true;
+      return StoreStatus::kOk;
+    }
+    budget.used += size;
     StoredObject object;
     if (!ReadObject(s.raw(), &object)) return StoreStatus::kFailed;
     out->push_back(std::move(object));
   }
 }
 
-StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) {
+StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out,
+                                     bool* truncated) {
   std::lock_guard lock(mutex_);
   out->clear();
+  Budget budget{query.maxBytes, 0, false};
   const WhereShape shape = ShapeOf(query);
   const std::int64_t limit = query.limit ? *query.limit : -1;
+  const std::int64_t skip = std::max<std::int64_t>(query.skip, 0);
   const QueryTexts& texts = Texts();
   const std::string& sql = query.orderKey ? texts.findOrdered[shape] : texts.find[shape];
   {
     auto s = Prepare(sql.c_str());
     if (!s.ok()) return StoreStatus::kFailed;
-    BindQuery(s, query, limit);
-    if (CollectObjects(s, out) != StoreStatus::kOk) return StoreStatus::kFailed;
+    BindQuery(s, query, limit, skip);
+    if (CollectObjects(s, out, budget) != StoreStatus::kOk) return StoreStatus::kFailed;
   }
   // The ordered scan without a condition walks the number index only; records lacking a number follow.
-  if (query.orderKey && shape == kNoWhere && (limit < 0 || static_cast<std::int64_t>(out->size()) < limit)) {
+  const auto got = static_cast<std::int64_t>(out->size());
+  if (query.orderKey && shape == kNoWhere && !budget.truncated && (limit < 0 || got < limit)) {
+    // Paging past the numbered records skips into the rest by what is left of `skip`.
+    std::int64_t numbered = 0;
+    if (skip > 0) {
+      auto c = Prepare(texts.countOrdered.c_str());
+      if (!c.ok()) return StoreStatus::kFailed;
+      BindQuery(c, query, -1, 0);
+      if (c.Step() != SQLITE_ROW) return StoreStatus::kFailed;
+      numbered = c.Int(0);
+    }
     auto s = Prepare(texts.orderedRest.c_str());
     if (!s.ok()) return StoreStatus::kFailed;
-    BindQuery(s, query, limit < 0 ? -1 : limit - static_cast<std::int64_t>(out->size()));
-    if (CollectObjects(s, out) != StoreStatus::kOk) return StoreStatus::kFailed;
+    BindQuery(s, query, limit < 0 ? -1 : limit - got, std::max<std::int64_t>(skip - numbered, 0));
+    if (CollectObjects(s, out, budget) != StoreStatus::kOk) return StoreStatus::kFailed;
   }
+  if (truncated) *truncated = budget.truncated;
   return StoreStatus::kOk;
 }
 
@@ -532,7 +581,129 @@ StoreStatus SqliteStore::CountObjects(const ObjectQuery& query, std::int64_t* co
   std::lock_guard lock(mutex_);
   auto s = Prepare(Texts().count[ShapeOf(query)].c_str());
   if (!s.ok()) return StoreStatus::kFailed;
-  BindQuery(s, query, -1);
+  BindQuery(s, query, -1, 0);
+  if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
+  *count = s.Int(0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::string& passwordHash,
+                                         std::int64_t updatedAtMs, const std::string& keptTokenHash) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  StoreStatus status = StoreStatus::kFailed;
+  {
+    auto s = Prepare("UPDATE users SET password_hash = :hash, updated_at = :updated WHERE id = :id");
+    s.Bind(":hash", passwordHash);
+    s.Bind(":updated", updatedAtMs);
+    s.Bind(":id", userId);
+    if (s.Step() == SQLITE_DONE)
+      status = sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  }
+  if (status == StoreStatus::kOk) {
+    auto s = Prepare("DELETE FROM sessions WHERE user_id = :user AND token_hash <> :kept");
+    s.Bind(":user", userId);
+    s.Bind(":kept", keptTokenHash);
+    if (s.Step() != SQLITE_DONE) status = StoreStatus::kFailed;
+  }
+  if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  return status == StoreStatus::kOk ? StoreStatus::kFailed : status;
+}
+
+StoreStatus SqliteStore::InsertDevice(const std::string& credentialHash, const std::string& ownerId,
+                                      const std::string& deviceId, std::int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(
+      "INSERT INTO devices (credential_hash, owner_id, device_id, created_at) "
+      "VALUES (:hash, :owner, :device, :now)");
+  s.Bind(":hash", credentialHash);
+  s.Bind(":owner", ownerId);
+  s.Bind(":device", deviceId);
+  s.Bind(":now", nowMs);
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("SELECT owner_id FROM devices WHERE credential_hash = :hash");
+  s.Bind(":hash", credentialHash);
+  const int rc = s.Step();
+  if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
+  if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+  *ownerId = s.Text(0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::ClaimObject(const std::string& className, const std::string& id,
+                                     const std::string& ownerId) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("UPDATE objects SET owner = :owner WHERE class = :class AND id = :id AND owner = ''");
+  s.Bind(":owner", ownerId);
+  s.Bind(":class", className);
+  s.Bind(":id", id);
+  if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+}
+
+StoreStatus SqliteStore::TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs,
+                                     std::int64_t windowMs, std::int64_t maxRows, std::string* attemptId) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  const auto fail = [this] {
+    Exec("ROLLBACK");
+    return StoreStatus::kFailed;
+  };
+  {
+    auto s = Prepare("DELETE FROM attempts WHERE at <= :oldest");
+    s.Bind(":oldest", nowMs - windowMs);
+    if (s.Step() != SQLITE_DONE) return fail();
+  }
+  for (const AttemptLimit& key : keys) {
+    auto s = Prepare("SELECT COUNT(*) FROM attempts WHERE key = :key");
+    s.Bind(":key", key.key);
+    if (s.Step() != SQLITE_ROW) return fail();
+    if (s.Int(0) >= key.limit) {
+      Exec("ROLLBACK");
+      return StoreStatus::kLimitReached;
+    }
+  }
+  std::int64_t rows = 0;
+  {
+    auto s = Prepare("SELECT COUNT(*) FROM attempts");
+    if (s.Step() != SQLITE_ROW) return fail();
+    rows = s.Int(0);
+  }
+  const auto adding = static_cast<std::int64_t>(keys.size());
+  if (rows + adding > maxRows) {
+    auto s = Prepare("DELETE FROM attempts WHERE rowid IN (SELECT rowid FROM attempts ORDER BY at LIMIT :n)");
+    s.Bind(":n", rows + adding - maxRows);
+    if (s.Step() != SQLITE_DONE) return fail();
+  }
+  const std::string id = credentials::NewId();
+  for (const AttemptLimit& key : keys) {
+    auto s = Prepare("INSERT INTO attempts (attempt_id, key, at) VALUES (:id, :key, :at)");
+    s.Bind(":id", id);
+    s.Bind(":key", key.key);
+    s.Bind(":at", nowMs);
+    if (s.Step() != SQLITE_DONE) return fail();
+  }
+  if (!Exec("COMMIT")) return fail();
+  *attemptId = id;
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("DELETE FROM attempts WHERE attempt_id = :id OR (key = :key AND :key <> '')");
+  s.Bind(":id", attemptId);
+  s.Bind(":key", clearedKey);
+  return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::CountAttempts(std::int64_t* count) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("SELECT COUNT(*) FROM attempts");
   if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
   *count = s.Int(0);
   return StoreStatus::kOk;

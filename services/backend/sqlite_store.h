@@ -25,6 +25,8 @@ class SqliteStore : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   bool IsOpen() const { return db_ != nullptr; }
+  // The file is not a database or is damaged (as opposed to, say, a folder that cannot be written).
+  bool OpenFailedCorrupt() const { return corrupt_; }
   const std::string& OpenError() const { return openError_; }
 
   StoreStatus InsertUser(const StoredUser& user) override;
@@ -32,8 +34,6 @@ class SqliteStore : public Store {
   StoreStatus FindUserById(const std::string& id, StoredUser* out) override;
   StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                std::int64_t updatedAtMs) override;
-  StoreStatus UpdateUserPassword(const std::string& id, const std::string& passwordHash,
-                                 const std::string& keptTokenHash) override;
   StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,
                             std::int64_t expiresAtMs) override;
   StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs, std::string* userId) override;
@@ -44,12 +44,32 @@ class SqliteStore : public Store {
                                  const nlohmann::json& fields, std::int64_t updatedAtMs) override;
   StoreStatus FindObject(const std::string& className, const std::string& id, StoredObject* out) override;
   StoreStatus DeleteObject(const std::string& className, const std::string& id) override;
-  StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) override;
+  StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out,
+                          bool* truncated = nullptr) override;
   StoreStatus CountObjects(const ObjectQuery& query, std::int64_t* count) override;
   StoreStatus UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
                                  std::int64_t nowMs) override;
+  StoreStatus ReplacePassword(const std::string& userId, const std::string& passwordHash,
+                              std::int64_t updatedAtMs, const std::string& keptTokenHash) override;
+  StoreStatus InsertDevice(const std::string& credentialHash, const std::string& ownerId,
+                           const std::string& deviceId, std::int64_t nowMs) override;
+  StoreStatus FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) override;
+  StoreStatus ClaimObject(const std::string& className, const std::string& id,
+                          const std::string& ownerId) override;
+  StoreStatus TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs, std::int64_t windowMs,
+                          std::int64_t maxRows, std::string* attemptId) override;
+  StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) override;
+  StoreStatus CountAttempts(std::int64_t* count) override;
+
+  // Bytes a record's identifiers, class and times add to its fields in a reply; budgets count them too.
+  static constexpr std::size_t kRecordFrameBytes = 256;
 
  private:
+  struct Budget {
+    std::size_t maxBytes;
+    std::size_t used;
+    bool truncated;
+  };
   class Statement;
   friend class Statement;
   // A cached prepared statement for this exact SQL text, reset and ready for binding.
@@ -58,12 +78,14 @@ class SqliteStore : public Store {
   StoreStatus WriteFieldIndex(const std::string& className, const std::string& id,
                               const nlohmann::json& fields);
   StoreStatus FindUser(const char* sql, const std::string& key, StoredUser* out);
-  void BindQuery(Statement& s, const ObjectQuery& query, std::int64_t limit);
-  StoreStatus CollectObjects(Statement& s, std::vector<StoredObject>* out);
+  void BindQuery(Statement& s, const ObjectQuery& query, std::int64_t limit, std::int64_t skip);
+  StoreStatus CollectObjects(Statement& s, std::vector<StoredObject>* out, Budget& budget);
+  bool HasOwnerColumn();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string openError_;
+  bool corrupt_ = false;
   std::map<const char*, sqlite3_stmt*> statements_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace backend {
 
-enum class StoreStatus { kOk, kNotFound, kUserNameTaken, kEmailTaken, kFailed };
+// kLimitReached: a counted attempt was refused because one of its keys is at its limit.
+enum class StoreStatus { kOk, kNotFound, kUserNameTaken, kEmailTaken, kLimitReached, kFailed };
 
 struct StoredUser {
   std::string id;
@@ -24,6 +26,9 @@ struct StoredUser {
 struct StoredObject {
   std::string id;
   std::string className;
+  // The device that created the record (see `StoredDevice::ownerId`); empty for records made before devices
+  // owned them.
+  std::string ownerId;
   std::int64_t createdAtMs = 0;
   std::int64_t updatedAtMs = 0;
   nlohmann::json fields = nlohmann::json::object();
@@ -37,6 +42,17 @@ struct ObjectQuery {
   nlohmann::json whereValue;  // null, boolean, number or text
   std::optional<std::string> orderKey;
   std::optional<int> limit;
+  // Records passed over first (paging).
+  std::int64_t skip = 0;
+  // A find stops before the record that would take the records' encoded fields past this many bytes (it
+  // always returns at least one record when one matches); 0: no budget.
+  std::size_t maxBytes = 0;
+};
+
+// One key of a counted attempt and the number of attempts it may have within the window.
+struct AttemptLimit {
+  std::string key;
+  int limit = 0;
 };
 
 // Durable storage of the backend service. Every call is atomic and thread-safe; an acknowledged write
@@ -50,10 +66,6 @@ class Store {
   virtual StoreStatus FindUserById(const std::string& id, StoredUser* out) = 0;
   virtual StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                        std::int64_t updatedAtMs) = 0;
-  // Replaces the password hash and, in the same transaction, closes every session of the user except the
-  // one whose token hash is `keptTokenHash`.
-  virtual StoreStatus UpdateUserPassword(const std::string& id, const std::string& passwordHash,
-                                         const std::string& keptTokenHash) = 0;
 
   // Sessions are kept by the hash of their token only.
   virtual StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,
@@ -70,12 +82,38 @@ class Store {
                                          const nlohmann::json& fields, std::int64_t updatedAtMs) = 0;
   virtual StoreStatus FindObject(const std::string& className, const std::string& id, StoredObject* out) = 0;
   virtual StoreStatus DeleteObject(const std::string& className, const std::string& id) = 0;
-  virtual StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out) = 0;
+  // `truncated` (may be null) is set when the byte budget ended the list before the limit.
+  virtual StoreStatus FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out,
+                                  bool* truncated = nullptr) = 0;
   virtual StoreStatus CountObjects(const ObjectQuery& query, std::int64_t* count) = 0;
 
   // Push installations: one row per device, the latest registration wins.
   virtual StoreStatus UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
                                          std::int64_t nowMs) = 0;
+
+  // Sets a new password hash and closes every session of the user except the one kept (by its hash), at once.
+  virtual StoreStatus ReplacePassword(const std::string& userId, const std::string& passwordHash,
+                                      std::int64_t updatedAtMs, const std::string& keptTokenHash) = 0;
+
+  // Device credentials, kept by their hash only: `ownerId` is what records name as their owner.
+  virtual StoreStatus InsertDevice(const std::string& credentialHash, const std::string& ownerId,
+                                   const std::string& deviceId, std::int64_t nowMs) = 0;
+  // kNotFound for an unknown credential.
+  virtual StoreStatus FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) = 0;
+  // Makes `ownerId` the owner of a record that has none; kNotFound when there is no such record.
+  virtual StoreStatus ClaimObject(const std::string& className, const std::string& id,
+                                  const std::string& ownerId) = 0;
+
+  // Counted attempts (the failed log-in throttle). Atomically: forgets attempts older than the window, then
+  // either refuses with kLimitReached, when a key already has `limit` attempts inside the window, or counts
+  // one attempt under every key and names it in `attemptId`. At most `maxRows` attempt rows are kept; past
+  // that the oldest go first.
+  virtual StoreStatus TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs,
+                                  std::int64_t windowMs, std::int64_t maxRows, std::string* attemptId) = 0;
+  // Takes one attempt back and forgets every attempt counted under `clearedKey` (empty: none).
+  virtual StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) = 0;
+  // Attempt rows now kept (for tests and monitoring).
+  virtual StoreStatus CountAttempts(std::int64_t* count) = 0;
 };
 
 }  // namespace backend

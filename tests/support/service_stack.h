@@ -56,6 +56,13 @@ class ServiceStack {
     serverThread_ = std::thread([this] { server_->Listen(); });
     transport = std::make_shared<HttpTransport>("http://127.0.0.1:" + std::to_string(port), 5);
   }
+
+  // A device of its own, registered as the client does at start; calls go out as this device by default.
+  std::string RegisterDevice(const std::string& deviceId = "test-device") {
+    const Reply r =
+        CallAs("", "POST", "/v1/installations", {{"deviceId", deviceId}, {"applicationId", "test"}});
+    return r.body.value("deviceCredential", std::string());
+  }
   ~ServiceStack() {
     transport.reset();  // closes the kept-alive connection so the server stops at once
     if (server_) {
@@ -70,17 +77,31 @@ class ServiceStack {
   };
   Reply Call(const std::string& method, const std::string& path, const nlohmann::json& body = nullptr,
              const std::string& token = "") {
-    return CallRaw(method, path, body.is_null() ? std::string() : body.dump(), token);
+    return CallAs(EnsureDevice(), method, path, body, token);
   }
   Reply CallRaw(const std::string& method, const std::string& path, const std::string& body,
                 const std::string& token = "") {
-    const ApiReply r = transport->Call(ApiRequest{method, path, body, token});
+    return CallRawAs(EnsureDevice(), method, path, body, token);
+  }
+  // As the device with `credential` (empty: none).
+  Reply CallAs(const std::string& credential, const std::string& method, const std::string& path,
+               const nlohmann::json& body = nullptr, const std::string& token = "") {
+    return CallRawAs(credential, method, path, body.is_null() ? std::string() : body.dump(), token);
+  }
+  Reply CallRawAs(const std::string& credential, const std::string& method, const std::string& path,
+                  const std::string& body, const std::string& token = "") {
+    const ApiReply r = transport->Call(ApiRequest{method, path, body, token, credential});
     return Reply{r.status, nlohmann::json::parse(r.body, nullptr, false)};
+  }
+  const std::string& EnsureDevice() {
+    if (device.empty()) device = RegisterDevice();
+    return device;
   }
 
   std::atomic<std::int64_t> clockMs{1'798'000'000'000};
   std::shared_ptr<Transport> transport;
   int port = 0;
+  std::string device;  // the default device's credential, registered on first use
 
  private:
   std::shared_ptr<EmbeddedTransport> embedded_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -251,8 +253,16 @@ class TitleTest : public ::testing::Test {
     ASSERT_EQ(store.FindUserByName(userName, &user), backend::StoreStatus::kOk);
     ASSERT_EQ(store.UpdateUserFields(user.id, fields, user.updatedAtMs + 1), backend::StoreStatus::kOk);
   }
+  // A ranking record from before devices owned records, so the first device that deletes it may.
   void NewRanking(const std::string& name, int score) {
-    ASSERT_TRUE(service->service().CreateObject("Ranking", {{"name", name}, {"score", score}}).ok());
+    backend::SqliteStore store(dir.path() / "backend.sqlite");
+    backend::StoredObject object;
+    char id[17];
+    std::snprintf(id, sizeof id, "%016x", ++rankingsMade_);
+    object.id = id;
+    object.className = "Ranking";
+    object.fields = {{"name", name}, {"score", score}};
+    ASSERT_EQ(store.InsertObject(object), backend::StoreStatus::kOk);
   }
   std::size_t RankingsOf(const std::string& name) {
     backend::ObjectQuery query;
@@ -261,7 +271,7 @@ class TitleTest : public ::testing::Test {
     query.whereValue = name;
     auto found = service->service().Find(query);
     EXPECT_TRUE(found.ok());
-    return found.ok() ? found.value().size() : 0;
+    return found.ok() ? found.value().objects.size() : 0;
   }
   bool LogContains(const std::string& text) const {
     for (auto level : {engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error}) {
@@ -290,6 +300,9 @@ class TitleTest : public ::testing::Test {
   std::string holdKey;
   int holdSkip = 0;
   std::function<void()> held;
+
+ private:
+  unsigned rankingsMade_ = 0;
 };
 
 }  // namespace brontel::testing

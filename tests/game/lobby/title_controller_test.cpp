@@ -266,9 +266,10 @@ TEST_F(MemberLogInTest, BadInputsGetTheTypedErrorAndChangeNothing) {
     const char* message;
   };
   const Row rows[] = {
-      {std::string(10000, 'p'), "Pass-1234", "The id or the password is not correct."},
-      {"pilot", std::string(10000, 'x'), "The id or the password is not correct."},
-      {"pil\x01ot\n", "Pass-1234", "The id or the password is not correct."},
+      {std::string(10000, 'p'), "Pass-1234",
+       "The user name must be 1 to 64 characters without control characters."},
+      {"pilot", std::string(10000, 'x'), "The password must be 1 to 128 characters."},
+      {"pil\x01ot\n", "Pass-1234", "The user name must be 1 to 64 characters without control characters."},
       {"pilot' OR '1'='1", "' OR '1'='1", "The id or the password is not correct."},
       {"pilot", "x'); DROP TABLE users;--", "The id or the password is not correct."},
       {"pilot\xff\xfe", "Pass-1234", "A text of the request is not valid UTF-8."},

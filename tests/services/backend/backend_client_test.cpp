@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -119,16 +121,6 @@ TEST_P(BackendClientTest, SignUpNameTakenWrongPasswordAndBadMail) {
   ASSERT_NE(client_->CurrentUser(), nullptr);
   EXPECT_EQ(client_->CurrentUser()->Id(), user->Id());
   EXPECT_EQ(client_->CurrentUser()->Get("PlayerName").AsText(), "tanker");
-}
-
-TEST_P(BackendClientTest, PasswordChangeOfTheSignedInUser) {
-  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("a", "b", std::move(done)); })->code, "E401001");
-  ASSERT_FALSE(SignUp("changer", "4821"));
-  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("0000", "secret", std::move(done)); })->code,
-            "E401002");
-  ASSERT_FALSE(Wait([&](Done done) { client_->ChangePassword("4821", "secret", std::move(done)); }));
-  EXPECT_EQ(LogIn("changer", "4821")->code, "E401002");
-  EXPECT_FALSE(LogIn("changer", "secret"));
 }
 
 // Texts that are not UTF-8 cannot be written as JSON: the call fails with a typed error instead of throwing.
@@ -264,6 +256,17 @@ TEST_P(BackendClientTest, AnotherUsersRecordCannotBeChanged) {
   EXPECT_EQ(client_->CurrentUser()->Get("Coin").AsInt(), 5);
 }
 
+TEST_P(BackendClientTest, PasswordChangeOfTheSignedInUser) {
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("a", "b", std::move(done)); })->code, "E401001");
+  ASSERT_FALSE(SignUp("changer", "first"));
+  EXPECT_EQ(Wait([&](Done done) { client_->ChangePassword("wrong", "second", std::move(done)); })->code,
+            "E401002");
+  ASSERT_FALSE(Wait([&](Done done) { client_->ChangePassword("first", "second", std::move(done)); }));
+  EXPECT_TRUE(client_->IsSignedIn());
+  EXPECT_EQ(LogIn("changer", "first")->code, "E401002");
+  EXPECT_FALSE(LogIn("changer", "second"));
+}
+
 TEST_P(BackendClientTest, DataStoreObjectsAndQueries) {
   engine::World::Scope scope(*world_);
   const std::string tricky = "O'Brien\"; DELETE FROM objects;--";
@@ -348,6 +351,73 @@ TEST_P(BackendClientTest, TwoSavesOfANewObjectCreateOneRecord) {
   EXPECT_EQ(count, 1);
   ASSERT_FALSE(Wait([&](Done done) { record->Fetch(std::move(done)); }));
   EXPECT_EQ(record->Get("score").AsInt(), 2);
+}
+
+// Records too large for one reply come in pages, which Find joins into the whole list.
+TEST_P(BackendClientTest, FindJoinsThePagesOfALargeResult) {
+  engine::World::Scope scope(*world_);
+  const std::string text(4000, 'x');
+  for (int i = 0; i < 40; ++i) {
+    auto record = DataObject::New("Big");
+    record->Set("n", i);
+    for (int k = 0; k < 10; ++k) record->Set("t" + std::to_string(k), text);
+    record->Save({});
+  }
+  Settle();
+  for (const int limit : {0, 30}) {
+    Query query("Big");
+    query.OrderByDescending("n");
+    if (limit > 0) query.Limit(limit);
+    std::vector<std::shared_ptr<DataObject>> found;
+    std::optional<Error> error;
+    client_->Find(query, [&](const std::optional<Error>& e, auto records) {
+      error = e;
+      found = std::move(records);
+    });
+    Settle();
+    ASSERT_FALSE(error);
+    ASSERT_EQ(found.size(), limit > 0 ? 30u : 40u);
+    for (std::size_t i = 0; i < found.size(); ++i)
+      EXPECT_EQ(found[i]->Get("n").AsInt(), 39 - static_cast<int>(i));
+  }
+}
+
+// Two devices reach one server: the second reads the first one's record but cannot change or delete it. The
+// credential survives a restart, so the first device still can.
+TEST_P(BackendClientTest, RecordsBelongToTheDeviceThatCreatedThem) {
+  if (GetParam() == TransportKind::kEmbedded) GTEST_SKIP() << "an embedded service belongs to one device";
+  std::shared_ptr<DataObject> record;
+  {
+    engine::World::Scope scope(*world_);
+    record = DataObject::New("Ranking");
+    record->Set("name", "shared-name");
+    record->Set("score", 10);
+    ASSERT_FALSE(Wait([&](Done done) { record->Save(std::move(done)); }));
+  }
+  const auto credential = dir.path / "device-a" / BackendClient::kDeviceCredentialFileName;
+  struct stat info {};
+  ASSERT_EQ(::stat(credential.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  Launch("device-b");
+  {
+    engine::World::Scope scope(*world_);
+    std::vector<std::shared_ptr<DataObject>> found;
+    Query("Ranking").WhereEqualTo("name", "shared-name").Find([&](const std::optional<Error>&, auto records) {
+      found = std::move(records);
+    });
+    Settle();
+    ASSERT_EQ(found.size(), 1u);
+    found[0]->Set("score", 99);
+    EXPECT_EQ(Wait([&](Done done) { found[0]->Save(std::move(done)); })->code, "E403001");
+    EXPECT_EQ(Wait([&](Done done) { found[0]->Delete(std::move(done)); })->code, "E403001");
+  }
+
+  Launch("device-a");
+  engine::World::Scope scope(*world_);
+  record->Set("score", 11);
+  EXPECT_FALSE(Wait([&](Done done) { record->Save(std::move(done)); }));
+  EXPECT_FALSE(Wait([&](Done done) { record->Delete(std::move(done)); }));
 }
 
 TEST_P(BackendClientTest, PushEventsReachTheMainThread) {

@@ -127,7 +127,7 @@ TEST_P(BackendServiceTest, PasswordChangeNeedsTheCurrentOneAndEndsOtherSessions)
   const std::string token = up.body["sessionToken"];
   const std::string other = LogIn("guest-1", "4821").body["sessionToken"];
   const auto change = [&](const json& body, const std::string& bearer) {
-    return stack.Call("POST", "/v1/password", body, bearer);
+    return stack.Call("PUT", path + "/password", body, bearer);
   };
   const std::string secret(64, 'a');
 
@@ -150,24 +150,23 @@ TEST_P(BackendServiceTest, PasswordChangeNeedsTheCurrentOneAndEndsOtherSessions)
 }
 
 TEST_P(BackendServiceTest, WrongCurrentPasswordsCountAsFailedLogIns) {
-  const std::string token = SignUp("guarded", "right").body["sessionToken"];
+  auto up = SignUp("guarded", "right");
+  const std::string token = up.body["sessionToken"];
+  const std::string path = "/v1/users/" + up.body["user"]["id"].get<std::string>() + "/password";
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(
-        stack.Call("POST", "/v1/password", {{"currentPassword", "guess"}, {"newPassword", "mine"}}, token)
-            .body["code"],
-        "E401002");
+    EXPECT_EQ(stack.Call("PUT", path, {{"currentPassword", "guess"}, {"newPassword", "mine"}}, token).body["code"],
+              "E401002");
   }
   EXPECT_EQ(LogIn("guarded", "right").body["code"], "E429002");
-  EXPECT_EQ(stack.Call("POST", "/v1/password", {{"currentPassword", "right"}, {"newPassword", "mine"}}, token)
-                .body["code"],
+  EXPECT_EQ(stack.Call("PUT", path, {{"currentPassword", "right"}, {"newPassword", "mine"}}, token).body["code"],
             "E429002");
 }
 
 TEST_P(BackendServiceTest, OverlongLogInsAreRefusedWithoutBeingTracked) {
   ASSERT_EQ(SignUp("long", "pw").status, 201);
   const std::string huge(10000, 'n');
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(LogIn(huge, "pw").body["code"], "E401002");
-  EXPECT_EQ(LogIn("long", std::string(10000, 'p')).body["code"], "E401002");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(LogIn(huge, "pw").body["code"], "E400002");
+  EXPECT_EQ(LogIn("long", std::string(10000, 'p')).body["code"], "E400003");
   EXPECT_EQ(LogIn("long", "pw").status, 200);
 }
 
@@ -314,9 +313,6 @@ class FailingStore : public Store {
   StoreStatus UpdateUserFields(const std::string&, const json&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
-  StoreStatus UpdateUserPassword(const std::string&, const std::string&, const std::string&) override {
-    return StoreStatus::kFailed;
-  }
   StoreStatus InsertSession(const std::string&, const std::string&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
@@ -333,13 +329,31 @@ class FailingStore : public Store {
     return StoreStatus::kFailed;
   }
   StoreStatus DeleteObject(const std::string&, const std::string&) override { return StoreStatus::kFailed; }
-  StoreStatus FindObjects(const ObjectQuery&, std::vector<StoredObject>*) override {
+  StoreStatus FindObjects(const ObjectQuery&, std::vector<StoredObject>*, bool*) override {
     return StoreStatus::kFailed;
   }
   StoreStatus CountObjects(const ObjectQuery&, std::int64_t*) override { return StoreStatus::kFailed; }
   StoreStatus UpsertInstallation(const std::string&, const std::string&, std::int64_t) override {
     return StoreStatus::kFailed;
   }
+  StoreStatus ReplacePassword(const std::string&, const std::string&, std::int64_t,
+                              const std::string&) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus InsertDevice(const std::string&, const std::string&, const std::string&,
+                           std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus FindDeviceOwner(const std::string&, std::string*) override { return StoreStatus::kFailed; }
+  StoreStatus ClaimObject(const std::string&, const std::string&, const std::string&) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus TakeAttempt(const std::vector<AttemptLimit>&, std::int64_t, std::int64_t, std::int64_t,
+                          std::string*) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus ReleaseAttempt(const std::string&, const std::string&) override { return StoreStatus::kFailed; }
+  StoreStatus CountAttempts(std::int64_t*) override { return StoreStatus::kFailed; }
 };
 
 TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
@@ -350,12 +364,13 @@ TEST(BackendFailingStoreTest, EveryCallAnswersInternalError) {
       {"POST", "/v1/users", R"({"userName": "a", "email": "a@b.co", "password": "p"})", ""},
       {"POST", "/v1/login", R"({"userName": "a", "password": "p"})", ""},
       {"PUT", "/v1/users/0123456789abcdef", R"({"fields": {"Coin": 1}})", "token"},
-      {"POST", "/v1/classes/Ranking", R"({"fields": {"name": "a"}})", ""},
+      {"POST", "/v1/classes/Ranking", R"({"fields": {"name": "a"}})", "", "credential"},
       {"POST", "/v1/classes/Ranking/find", "{}", ""},
       {"POST", "/v1/classes/Ranking/count", "{}", ""},
-      {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", ""},
+      {"DELETE", "/v1/classes/Ranking/0123456789abcdef", "", "", "credential"},
+      {"PUT", "/v1/users/0123456789abcdef/password", R"({"currentPassword": "a", "newPassword": "b"})",
+       "token"},
       {"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""},
-      {"POST", "/v1/password", R"({"currentPassword": "a", "newPassword": "b"})", "token"},
   };
   for (const auto& request : requests) {
     const ApiReply reply = router.Handle(request);
@@ -378,8 +393,9 @@ TEST(BackendDurabilityTest, AcknowledgedWritesSurviveAKilledProcess) {
     EmbeddedTransport service(db, BackendServiceConfig{});
     const ApiReply up = service.Call(ApiRequest{
         "POST", "/v1/users", R"({"userName": "durable", "email": "d@mail.test", "password": "pw"})", ""});
-    const ApiReply made = service.Call(
-        ApiRequest{"POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", ""});
+    const std::string device = service.service().RegisterInstallation("durable-device", "test").value();
+    const ApiReply made = service.Call(ApiRequest{
+        "POST", "/v1/classes/Ranking", R"({"fields": {"name": "durable", "score": 9}})", "", device});
     _exit(up.status == 201 && made.status == 201 ? 0 : 1);  // no destructors: the database is never closed
   }
   int status = 0;
