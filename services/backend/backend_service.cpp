@@ -22,9 +22,6 @@ Error MakeError(const char* code, std::string message) {
   return Error{code, std::move(message)};
 }
 
-Error StoreError() {
-  return MakeError(codes::kInternal, "The backend could not complete the request.");
-}
 
 bool HasControlChars(const std::string& text) {
   for (unsigned char c : text) {
@@ -92,6 +89,14 @@ std::string BackendServiceConfig::Validate() const {
   // A reply must hold at least one record of the largest size.
   if (maxReplyBytes < maxRecordBytes + 1024) return "the reply budget must exceed the record size limit";
   return {};
+}
+
+Error BackendService::StoreError() const {
+  // A database out of reach is worth retrying; anything else is the backend's own failure.
+  if (store_.LastFailureUnavailable()) {
+    return MakeError(codes::kStoreUnavailable, "The backend's database cannot be reached; try again shortly.");
+  }
+  return MakeError(codes::kInternal, "The backend could not complete the request.");
 }
 
 BackendService::BackendService(Store& store, BackendServiceConfig config)

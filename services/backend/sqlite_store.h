@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,15 @@ class SqliteStore : public Store {
                           std::int64_t maxRows, std::string* attemptId) override;
   StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) override;
   StoreStatus CountAttempts(std::int64_t* count) override;
+
+  // Every row of a table, for copying to another store; a visitor that answers false stops the walk.
+  StoreStatus ForEachUser(const std::function<bool(const StoredUser&)>& visit);
+  StoreStatus ForEachSession(
+      const std::function<bool(const std::string& tokenHash, const std::string& userId, std::int64_t expiresAtMs)>&
+          visit);
+  StoreStatus ForEachObject(const std::function<bool(const StoredObject&)>& visit);
+  StoreStatus ForEachDevice(const std::function<bool(const std::string& credentialHash, const std::string& ownerId,
+                                                     const std::string& deviceId, std::int64_t createdAtMs)>& visit);
 
   // Bytes a record's identifiers, class and times add to its fields in a reply; budgets count them too.
   static constexpr std::size_t kRecordFrameBytes = 160;

@@ -114,6 +114,10 @@ class Store {
   virtual StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) = 0;
   // Attempt rows now kept (for tests and monitoring).
   virtual StoreStatus CountAttempts(std::int64_t* count) = 0;
+
+  // Whether this thread's last failed call failed because the database could not be reached (as opposed to
+  // refusing or breaking the request); such a call may succeed once the database is back.
+  virtual bool LastFailureUnavailable() const { return false; }
 };
 
 }  // namespace backend
