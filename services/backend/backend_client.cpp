@@ -121,8 +121,9 @@ struct BackendClient::Worker {
     bool takesCredential = false;
   };
 
-  Worker(engine::World& world, std::shared_ptr<Transport> transport, std::weak_ptr<BackendClient*> owner)
-      : world(world), transport(std::move(transport)), owner(std::move(owner)) {
+  Worker(engine::World& inWorld, std::shared_ptr<Transport> inTransport,
+         std::weak_ptr<BackendClient*> inOwner)
+      : world(inWorld), transport(std::move(inTransport)), owner(std::move(inOwner)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {

@@ -72,7 +72,7 @@ class SqliteStore : public Store {
                                                      const std::string& deviceId, std::int64_t createdAtMs)>& visit);
 
   // Bytes a record's identifiers, class and times add to its fields in a reply; budgets count them too.
-  static constexpr std::size_t kRecordFrameBytes = 160;
+  static constexpr std::size_t kRecordFrameBytes = 256;
 
  private:
   struct Budget {

@@ -477,7 +477,7 @@ TEST(BackendClientRepliesTest, UnreadableRepliesBecomeErrors) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& info) { return KindName(info.param); });
+                         [](const auto& instance) { return KindName(instance.param); });
 
 }  // namespace
 }  // namespace backend::testing
