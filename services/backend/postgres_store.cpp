@@ -185,6 +185,9 @@ class PostgresStore::Connection {
   bool Healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
   // Reconnects a connection that broke; false while the database stays out of reach.
   bool EnsureConnected() {
+    // Reading what the server sent while the connection sat idle notices one that a restart closed, so the
+    // reconnect happens here rather than failing the caller's statement.
+    if (Healthy()) PQconsumeInput(conn_);
     if (Healthy()) return true;
     PQreset(conn_);
     return Healthy();
