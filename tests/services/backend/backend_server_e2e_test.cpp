@@ -202,5 +202,56 @@ TEST(BackendServerE2eTest, TwoProcessesOnOneDatabaseServeOneUserBase) {
   EXPECT_EQ(b.Stop(), 0);
 }
 
+// A SQLite deployment moves to PostgreSQL: accounts, sessions, records and device credentials keep working.
+TEST(BackendServerE2eTest, CopyFromSqliteCarriesUsersSessionsAndRecordsOnce) {
+  BRONTEL_REQUIRE_STORE(StoreKind::kPostgres);
+  TempDir dir;
+  const auto db = dir.path / "old.sqlite";
+  std::string token, credential, recordPath;
+  {
+    BackendProcess old(db);
+    ASSERT_GT(old.port(), 0);
+    const ApiReply up =
+        Call(old.port(), "POST", "/v1/users",
+             R"({"userName": "mover", "email": "m@mail.test", "password": "pw", "fields": {"Coin": 3}})");
+    ASSERT_EQ(up.status, 201);
+    token = Json(up)["sessionToken"];
+    ASSERT_EQ(Call(old.port(), "POST", "/v1/login", R"({"userName": "mover", "password": "pw"})").status,
+              200);
+    credential = Json(Call(old.port(), "POST", "/v1/installations",
+                           R"({"deviceId": "phone", "applicationId": "brontel"})"))["deviceCredential"];
+    const ApiReply made =
+        Call(old.port(), "POST", "/v1/classes/Ranking", R"({"fields": {"score": 5}})", "", credential);
+    ASSERT_EQ(made.status, 201);
+    recordPath = "/v1/classes/Ranking/" + Json(made)["object"]["id"].get<std::string>();
+    EXPECT_EQ(old.Stop(), 0);
+  }
+  const std::string url = PostgresCluster::Shared().NewDatabase();
+  ASSERT_FALSE(url.empty());
+  BackendProcess copy({"--copy-from", "sqlite:" + db.string(), "--store", url});
+  EXPECT_EQ(copy.Wait(), 0) << copy.output();
+  EXPECT_NE(copy.output().find("copied 1 users, 2 sessions, 1 records and 1 devices"), std::string::npos)
+      << copy.output();
+  EXPECT_EQ(copy.output().find(PostgresCluster::Shared().Password()), std::string::npos) << copy.output();
+  // Again: everything is there already, nothing is copied twice.
+  BackendProcess again({"--copy-from", "sqlite:" + db.string(), "--store", url});
+  EXPECT_EQ(again.Wait(), 0) << again.output();
+  EXPECT_NE(again.output().find("copied 0 users, 0 sessions, 0 records and 0 devices"), std::string::npos)
+      << again.output();
+
+  BackendProcess moved({"--store", url});
+  ASSERT_GT(moved.port(), 0) << moved.output();
+  const ApiReply me =
+      Call(moved.port(), "GET",
+           "/v1/users/" + std::string(Json(Call(moved.port(), "POST", "/v1/login",
+                                                R"({"userName": "mover", "password": "pw"})"))["user"]["id"]),
+           "", token);
+  ASSERT_EQ(me.status, 200) << me.body;  // the session from before the move
+  EXPECT_EQ(Json(me)["user"]["fields"]["Coin"], 3);
+  EXPECT_EQ(Call(moved.port(), "PUT", recordPath, R"({"fields": {"score": 6}})", "", credential).status, 200);
+  EXPECT_EQ(Json(Call(moved.port(), "GET", recordPath, ""))["object"]["fields"]["score"], 6);
+  EXPECT_EQ(moved.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace backend::testing
