@@ -241,11 +241,10 @@ TEST(BackendServerE2eTest, CopyFromSqliteCarriesUsersSessionsAndRecordsOnce) {
 
   BackendProcess moved({"--store", url});
   ASSERT_GT(moved.port(), 0) << moved.output();
+  const ApiReply in = Call(moved.port(), "POST", "/v1/login", R"({"userName": "mover", "password": "pw"})");
+  ASSERT_EQ(in.status, 200) << in.body;
   const ApiReply me =
-      Call(moved.port(), "GET",
-           "/v1/users/" + std::string(Json(Call(moved.port(), "POST", "/v1/login",
-                                                R"({"userName": "mover", "password": "pw"})"))["user"]["id"]),
-           "", token);
+      Call(moved.port(), "GET", "/v1/users/" + Json(in)["user"]["id"].get<std::string>(), "", token);
   ASSERT_EQ(me.status, 200) << me.body;  // the session from before the move
   EXPECT_EQ(Json(me)["user"]["fields"]["Coin"], 3);
   EXPECT_EQ(Call(moved.port(), "PUT", recordPath, R"({"fields": {"score": 6}})", "", credential).status, 200);
