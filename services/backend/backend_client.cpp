@@ -515,7 +515,9 @@ void BackendClient::Find(const Query& query, FindDone done) {
     });
   }
   json body = query.ToJson();
-  const int wanted = body.contains("limit") ? body["limit"].get<int>() : -1;
+  // As many as one find gives without paging: the query's limit, at most the service's cap.
+  constexpr int kMaxFound = 1000;
+  const int wanted = body.contains("limit") ? std::min(body["limit"].get<int>(), kMaxFound) : kMaxFound;
   FindPage(className, std::move(body), wanted, std::make_shared<std::vector<std::shared_ptr<DataObject>>>(),
            std::move(done));
 }
@@ -526,36 +528,35 @@ void BackendClient::FindPage(std::string className, json body, int wanted,
                              std::shared_ptr<std::vector<std::shared_ptr<DataObject>>> records,
                              FindDone done) {
   const std::string path = "/v1/classes/" + className + "/find";
-  Send(ApiRequest{"POST", path, body.dump(), sessionToken_},
-       [this, className, body, wanted, records, done](const ApiReply& reply) {
-         const json answer = ParseBody(reply);
-         auto error = ReplyError(reply, answer);
-         const auto list = error ? answer.end() : answer.find("objects");
-         if (!error && (list == answer.end() || !list->is_array())) {
-           error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
-         }
-         if (error) {
-           if (done) done(error, {});
-           return;
-         }
-         for (const auto& item : *list) {
-           auto record = DataObject::New(className);
-           record->ApplyReply(item);
-           records->push_back(std::move(record));
-         }
-         const auto next = answer.find("nextSkip");
-         const int got = static_cast<int>(records->size());
-         const bool more = next != answer.end() && next->is_number_integer() && !list->empty() &&
-                           (wanted < 0 || got < wanted);
-         if (!more) {
-           if (done) done(std::nullopt, std::move(*records));
-           return;
-         }
-         json following = body;
-         following["skip"] = next->get<std::int64_t>();
-         if (wanted >= 0) following["limit"] = wanted - got;
-         FindPage(className, std::move(following), wanted, records, done);
-       });
+  Send(ApiRequest{"POST", path, body.dump(), sessionToken_}, [this, className, body, wanted, records,
+                                                              done](const ApiReply& reply) {
+    const json answer = ParseBody(reply);
+    auto error = ReplyError(reply, answer);
+    const auto list = error ? answer.end() : answer.find("objects");
+    if (!error && (list == answer.end() || !list->is_array())) {
+      error = Error{codes::kInternal, "The backend sent a reply that could not be read."};
+    }
+    if (error) {
+      if (done) done(error, {});
+      return;
+    }
+    for (const auto& item : *list) {
+      auto record = DataObject::New(className);
+      record->ApplyReply(item);
+      records->push_back(std::move(record));
+    }
+    const auto next = answer.find("nextSkip");
+    const int got = static_cast<int>(records->size());
+    const bool more = next != answer.end() && next->is_number_integer() && !list->empty() && got < wanted;
+    if (!more) {
+      if (done) done(std::nullopt, std::move(*records));
+      return;
+    }
+    json following = body;
+    following["skip"] = next->get<std::int64_t>();
+    following["limit"] = wanted - got;
+    FindPage(className, std::move(following), wanted, records, done);
+  });
 }
 
 void BackendClient::Count(const Query& query, CountDone done) {

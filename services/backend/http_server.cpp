@@ -268,7 +268,7 @@ struct HttpServer::Impl {
       Connection& c = connections[fd];
       c.fd = fd;
       c.address = address;
-      c.deadline = NowMs() + config.requestDeadlineMs;
+      c.deadline = NowMs() + config.keepAliveIdleMs;  // until its first byte
     }
   }
 

@@ -20,9 +20,9 @@ struct HttpServerConfig {
   int listenBacklog = 1024;
   int maxConnections = 1024;
   int maxConnectionsPerAddress = 32;
-  // From a request's first byte (or the connection's start) to its last body byte.
+  // From a request's first byte to its last body byte.
   int requestDeadlineMs = 10000;
-  // An open connection with no request under way is closed after this.
+  // A connection with no request under way (new, or between requests) is closed after this.
   int keepAliveIdleMs = 5000;
   // A reply that the client does not take within this is dropped with its connection.
   int writeTimeoutMs = 10000;

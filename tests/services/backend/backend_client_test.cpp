@@ -313,6 +313,35 @@ TEST_P(BackendClientTest, TwoSavesOfANewObjectCreateOneRecord) {
   EXPECT_EQ(record->Get("score").AsInt(), 2);
 }
 
+// Records too large for one reply come in pages, which Find joins into the whole list.
+TEST_P(BackendClientTest, FindJoinsThePagesOfALargeResult) {
+  engine::World::Scope scope(*world_);
+  const std::string text(4000, 'x');
+  for (int i = 0; i < 40; ++i) {
+    auto record = DataObject::New("Big");
+    record->Set("n", i);
+    for (int k = 0; k < 10; ++k) record->Set("t" + std::to_string(k), text);
+    record->Save({});
+  }
+  Settle();
+  for (const int limit : {0, 30}) {
+    Query query("Big");
+    query.OrderByDescending("n");
+    if (limit > 0) query.Limit(limit);
+    std::vector<std::shared_ptr<DataObject>> found;
+    std::optional<Error> error;
+    client_->Find(query, [&](const std::optional<Error>& e, auto records) {
+      error = e;
+      found = std::move(records);
+    });
+    Settle();
+    ASSERT_FALSE(error);
+    ASSERT_EQ(found.size(), limit > 0 ? 30u : 40u);
+    for (std::size_t i = 0; i < found.size(); ++i)
+      EXPECT_EQ(found[i]->Get("n").AsInt(), 39 - static_cast<int>(i));
+  }
+}
+
 // Two devices reach one server: the second reads the first one's record but cannot change or delete it. The
 // credential survives a restart, so the first device still can.
 TEST_P(BackendClientTest, RecordsBelongToTheDeviceThatCreatedThem) {

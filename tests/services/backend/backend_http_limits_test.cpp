@@ -119,6 +119,19 @@ TEST_F(BackendHttpLimitsTest, SlowPeersLeaveTheRestServedAndAreCutAtTheDeadline)
   EXPECT_EQ(Find(), 200);
 }
 
+// The server closes kept-alive connections that stay idle; the client's next call opens a new one.
+TEST_F(BackendHttpLimitsTest, IdleConnectionsCloseAndClientsReconnect) {
+  HttpServerConfig config;
+  config.keepAliveIdleMs = 100;
+  Start(config);
+  EXPECT_EQ(Find(), 200);
+  RawPeer idle("127.0.0.1", port_);
+  const auto closed = idle.ReadUntilClosed(3000);
+  ASSERT_TRUE(closed.has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Find(), 200);
+}
+
 TEST_F(BackendHttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {
   Start(HttpServerConfig{});
   RawPeer headers("127.0.0.1", port_);
