@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
@@ -26,7 +24,8 @@ extern char** environ;
 namespace backend::testing {
 
 // A throwaway PostgreSQL server for one test process: a cluster made with initdb in a temporary folder,
-// started with pg_ctl on a free loopback port on first use and stopped when the tests end. As root, the
+// started with pg_ctl on a free loopback port on first use and stopped by `Shutdown` (the tests' global
+// environment in service_stack.h, or the benchmark's end). As root, the
 // server runs as the unprivileged user "nobody" (PostgreSQL refuses to run as root). Without the server
 // binaries `Available` is false and `Why` names the package to install.
 class PostgresCluster {
@@ -191,14 +190,5 @@ class PostgresCluster {
   int port_ = 0;
   std::atomic<int> databases_{0};
 };
-
-// Stops the shared cluster once every test of the process has run.
-class PostgresClusterEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { PostgresCluster::Shared().Shutdown(); }
-};
-
-inline ::testing::Environment* const kPostgresClusterEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PostgresClusterEnvironment);
 
 }  // namespace backend::testing

@@ -26,6 +26,15 @@ inline std::string KindName(TransportKind kind) {
   return kind == TransportKind::kEmbedded ? "Embedded" : "Http";
 }
 
+// Stops the shared cluster once every test of the process has run.
+class PostgresClusterEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { PostgresCluster::Shared().Shutdown(); }
+};
+
+inline ::testing::Environment* const kPostgresClusterEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PostgresClusterEnvironment);
+
 enum class StoreKind { kSqlite, kPostgres };
 
 inline std::string StoreName(StoreKind kind) {
