@@ -177,6 +177,8 @@ class PostgresStore::Connection {
     const char* keys[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {"5", url.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
+    // Server notices (a restart's "terminating connection") would go to stderr; the failure itself is reported.
+    if (conn_) PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   }
   ~Connection() { PQfinish(conn_); }
   Connection(const Connection&) = delete;
