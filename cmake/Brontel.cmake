@@ -1,7 +1,7 @@
 # Shared build rules: warnings, sanitizers, layer targets whose headers only their dependants can include.
 
 add_library(brontel_options INTERFACE)
-target_compile_options(brontel_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_options(brontel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
 if(BRONTEL_WERROR)
   target_compile_options(brontel_options INTERFACE -Werror)
 endif()

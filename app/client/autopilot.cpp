@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "game/match/player.h"
 #include "game/match/player_bot.h"
+#include "game/match/powerup_health.h"
 #include "game/match/top_down_camera.h"
 #include "game/network/game_manager.h"
 #include "game/network/player_extensions.h"
@@ -114,6 +115,61 @@ Player* Autopilot::NearestEnemy(Player& self) const {
   return nearest;
 }
 
+const engine::GameObject* Autopilot::NearestHealth(const engine::Vector3& here) const {
+  const engine::GameObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (PowerupHealth* pickup : engine::Object::FindObjectsOfType<PowerupHealth>()) {
+    const engine::GameObject& go = pickup->gameObject();
+    if (!go.activeInHierarchy()) continue;
+    const float d = (go.transform().position() - here).sqrMagnitude();
+    if (d < best) {
+      best = d;
+      nearest = &go;
+    }
+  }
+  return nearest;
+}
+
+engine::Vector2 Autopilot::DriveTowards(const engine::Vector3& here, const engine::Vector3& to, bool inSight,
+                                        float dt) {
+  const engine::Vector3 waypoint = NextWaypoint(here, to, dt);
+  engine::Vector2 drive = Normalised(Flat(waypoint - here));
+  if (!inSight && path_.empty()) {
+    // Which way round is a coin toss, tossed again now and then, so two tanks circling one obstacle meet.
+    sideLeft_ -= dt;
+    if (sideLeft_ <= 0.0f) {
+      sideLeft_ = kSideSeconds;
+      detourSide_ = world_.random().NextRange(0, 2) == 0 ? -1 : 1;
+    }
+    // No map of the ground: work round the obstacle sideways, drifting towards the goal.
+    const engine::Vector2 dir = Normalised(Flat(to - here));
+    const float side = static_cast<float>(detourSide_);
+    drive = Normalised({-dir.y * side + 0.3f * dir.x, dir.x * side + 0.3f * dir.y});
+  }
+  return drive;
+}
+
+engine::Vector2 Autopilot::Duel(engine::Vector2 toEnemy, float distance, float dt) {
+  // Circle the enemy, now one way, now the other, so its shells land where the tank was.
+  strafeLeft_ -= dt;
+  if (strafeLeft_ <= 0.0f) {
+    strafeSide_ = world_.random().NextRange(0, 2) == 0 ? -1 : 1;
+    strafeLeft_ = world_.random().NextRange(kStrafeMinSeconds, kStrafeMaxSeconds);
+  }
+  const engine::Vector2 to = Normalised(toEnemy);
+  const float side = static_cast<float>(strafeSide_);
+  // In or out towards the duelling range while circling.
+  float radial = 0.0f;
+  if (distance < kMinRange) {
+    radial = -1.0f;
+  } else if (distance > kDuelRange) {
+    radial = 0.5f;
+  } else {
+    radial = -0.2f;
+  }
+  return Normalised({-to.y * side + radial * to.x, to.x * side + radial * to.y});
+}
+
 // The weapon button of `WeaponSelect` value `value`, pressed.
 static void PressWeaponButton(GameManager& game, int value) {
   switch (value) {
@@ -165,6 +221,7 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
     input.SetStick(kMoveChannel, {});
     input.SetStick(kFireChannel, {});
     checkPosition_.reset();
+    hurt_ = false;
     if (report && game != nullptr) {
       world_.log().Info(std::string("autopilot: waits, ") + (game->gameOver    ? "the match is over"
                                                              : self == nullptr ? "no tank yet"
@@ -198,28 +255,33 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
   lastTarget_ = enemy;
   lastTargetPosition_ = enemy->transform().position();
 
-  // Drive at the enemy along the navigation mesh until it is well in reach and in sight, then hold still and
-  // shoot; round an obstacle that holds the tank up on the way.
+  // Hurt: fall back, to a health pick-up when one lies in play, else away from the enemy for a while; then
+  // fight on whatever the health, as a person who cannot shake off the chase would.
+  const int health = PlayerExtensions::GetHealth(self->GetView());
+  const float share =
+      self->maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(self->maxHealth) : 1.0f;
+  if (!hurt_ && share < kHurt) {
+    hurt_ = true;
+    retreatLeft_ = kRetreatSeconds;
+    world_.log().Info("autopilot: hurt, falls back");
+  } else if (hurt_ && share >= kRecovered) {
+    hurt_ = false;
+  }
   const bool inSight = ClearLine(here, enemy->transform().position());
+  const engine::GameObject* healthPickup = share < kRecovered ? NearestHealth(here) : nullptr;
+  const bool fetchHealth =
+      healthPickup != nullptr &&
+      (hurt_ || (healthPickup->transform().position() - here).magnitude() < kHealthDetour);
   engine::Vector2 drive{};
-  if (distance < kMinRange) {
-    // Too close for a shell to leave the muzzle before it is past the enemy: back off.
+  if (fetchHealth) {
+    drive = DriveTowards(here, healthPickup->transform().position(), true, dt);
+  } else if (hurt_ && retreatLeft_ > 0.0f) {
+    retreatLeft_ -= dt;
     drive = Normalised({-toEnemy.x, -toEnemy.y});
-  } else if (distance > kHoldRange || !inSight) {
-    const engine::Vector3 waypoint = NextWaypoint(here, enemy->transform().position(), dt);
-    drive = Normalised(Flat(waypoint - here));
-    if (!inSight && path_.empty()) {
-      // Which way round is a coin toss, tossed again now and then, so two tanks circling one obstacle meet.
-      sideLeft_ -= dt;
-      if (sideLeft_ <= 0.0f) {
-        sideLeft_ = kSideSeconds;
-        detourSide_ = world_.random().NextRange(0, 2) == 0 ? -1 : 1;
-      }
-      // No map of the ground: work round the obstacle sideways, drifting towards the enemy.
-      const engine::Vector2 to = Normalised(toEnemy);
-      const float side = static_cast<float>(detourSide_);
-      drive = Normalised({-to.y * side + 0.3f * to.x, to.x * side + 0.3f * to.y});
-    }
+  } else if (distance > kDuelRange * 1.3f || !inSight) {
+    drive = DriveTowards(here, enemy->transform().position(), inSight, dt);
+  } else {
+    drive = Duel(toEnemy, distance, dt);
   }
   if (!checkPosition_) {
     checkPosition_ = here;

@@ -16,18 +16,25 @@ class Player;
 
 namespace brontel::app {
 
-// Plays the local player's tank as a person would with the two on-screen sticks: the move stick points the
-// tank at the nearest enemy (seen through the match camera), the fire stick aims at it and fires while it is
-// in reach, and a stocked special weapon is picked on the weapon buttons. It only touches what a player can:
-// the sticks' channels and the HUD's buttons.
+// Plays the local player's tank as a person would with the two on-screen sticks: the move stick closes in on
+// the nearest enemy (seen through the match camera) and circles it at duelling range, changing its way round
+// now and then to dodge; a wounded tank fetches a health pick-up or falls back for a while before it fights
+// on. The fire stick aims at the enemy and fires while it is in reach, and a stocked special weapon is picked
+// on the weapon buttons. It only touches what a player can: the sticks' channels and the HUD's buttons.
 class Autopilot : public engine::InputSource {
  public:
   static constexpr const char* kMoveChannel = "Move";
   static constexpr const char* kFireChannel = "Fire";
-  static constexpr float kFireRange = 15.0f;   // the tank's own scan radius
-  static constexpr float kHoldRange = 10.0f;   // closer than this the tank stops and shoots
-  static constexpr float kMinRange = 6.0f;     // closer than this it backs off
-  static constexpr float kShellSpeed = 15.0f;  // units per second of a normal shell, for leading the aim
+  static constexpr float kFireRange = 15.0f;  // the tank's own scan radius
+  static constexpr float kDuelRange = 4.5f;   // the distance it closes to and circles the enemy at
+  static constexpr float kMinRange = 2.5f;    // closer than this a shell would pass the enemy: it opens out
+  static constexpr float kStrafeMinSeconds = 1.0f;  // a dodge keeps one way round for 1 to 2.5 s
+  static constexpr float kStrafeMaxSeconds = 2.5f;
+  static constexpr float kHurt = 0.35f;           // below this share of its health it falls back
+  static constexpr float kRecovered = 0.7f;       // and at this share it fights again
+  static constexpr float kRetreatSeconds = 4.0f;  // with no health to pick up it falls back this long
+  static constexpr float kHealthDetour = 10.0f;   // a wounded tank fetches health this close on the way
+  static constexpr float kShellSpeed = 15.0f;     // units per second of a normal shell, for leading the aim
   static constexpr float kStuckSeconds = 1.0f;
   static constexpr float kStuckDistance = 0.5f;
   static constexpr float kDetourSeconds = 1.5f;
@@ -53,6 +60,12 @@ class Autopilot : public engine::InputSource {
 
  private:
   Player* NearestEnemy(Player& self) const;
+  // The nearest health pick-up lying in play, if any.
+  const engine::GameObject* NearestHealth(const engine::Vector3& here) const;
+  // Where the stick drives: towards `to` along the mesh, or round an obstacle when there is no path.
+  engine::Vector2 DriveTowards(const engine::Vector3& here, const engine::Vector3& to, bool inSight,
+                               float dt);
+  engine::Vector2 Duel(engine::Vector2 toEnemy, float distance, float dt);
   void PickSpecialWeapon(GameManager& game);
   bool ClearLine(const engine::Vector3& from, const engine::Vector3& to);
   engine::Vector3 NextWaypoint(const engine::Vector3& from, const engine::Vector3& to, float dt);
@@ -72,6 +85,10 @@ class Autopilot : public engine::InputSource {
   float sideLeft_ = 0.0f;
   float reportLeft_ = 0.0f;
   std::string blockedBy_;  // what hid the enemy last
+  int strafeSide_ = 1;
+  float strafeLeft_ = 0.0f;
+  bool hurt_ = false;         // below kHurt and not yet back at kRecovered
+  float retreatLeft_ = 0.0f;  // of the current fall-back
   int shotsAimed_ = 0;
   int weaponsPicked_ = 0;
 };

@@ -71,6 +71,7 @@ bool ClientJob::Frame() {
   if (framesLeft_ <= 0) return false;
   --framesLeft_;
   ++framesUsed_;
+  if (options_.fast && options_.mode == ClientMode::Offline) DeliverBackendReplies();
   world_.Step(kFrameSeconds);
   if (frameObserver_) frameObserver_(framesUsed_);
   int speedUp = 0;  // 0: as fast as the machine allows
@@ -85,6 +86,19 @@ bool ClientJob::Frame() {
     std::this_thread::sleep_until(nextFrame_);
   }
   return true;
+}
+
+void ClientJob::DeliverBackendReplies() {
+  auto* backendClient = world_.Get<backend::BackendClient>();
+  if (backendClient == nullptr) return;
+  // The replies come from the backend's own thread; handing each over before the next frame, rather than at
+  // whichever frame it happens to land, makes a seeded run step alike every time. The bound only keeps a
+  // service that never answers from hanging the job.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (backendClient->InFlight() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    world_.RunPosted();
+    if (backendClient->InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 bool ClientJob::WaitingForPeer() const {
@@ -267,6 +281,8 @@ MatchSummary ClientJob::Summarise(int number) const {
   GameManager* game = GameManager::instance.get().get();
   if (game != nullptr && game->localPlayer) {
     summary.ownTeam = PlayerExtensions::GetTeam(game->localPlayer->GetView());
+    summary.kills = game->localPlayer->kills;
+    summary.deaths = game->localPlayer->deaths;
   } else if (client.inRoom()) {
     summary.ownTeam = PlayerExtensions::GetTeam(client.localPlayer());
   }

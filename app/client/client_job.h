@@ -43,6 +43,9 @@ class ClientJob {
   // Online, the frames before the match runs (connecting, waiting for the second player) keep to the wall
   // clock even under --fast: the peer and the server live on it, and the frame budget stays a time limit.
   bool WaitingForPeer() const;
+  // Offline under --fast: waits for the backend's replies to the requests made so far and runs their
+  // completions before the next frame, so frame counts do not depend on the backend thread's timing.
+  void DeliverBackendReplies();
   bool StepUntil(const std::function<bool()>& done);
   void PressStart();
   // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such

@@ -25,9 +25,10 @@ std::string MatchSummary::ToJson() const {
   char numbers[512];
   std::snprintf(numbers, sizeof numbers,
                 "\"ownTeam\":%d,\"ownTeamScore\":%d,\"enemyTeamScore\":%d,\"matchScore\":%d,\"gold\":%d,"
-                "\"experience\":%d,\"settled\":%s,\"totalGold\":%d,\"totalScore\":%d,\"matchSeconds\":%.2f,"
+                "\"experience\":%d,\"kills\":%d,\"deaths\":%d,\"settled\":%s,\"totalGold\":%d,\"totalScore\":"
+                "%d,\"matchSeconds\":%.2f,"
                 "\"frames\":%lld,\"wallSeconds\":%.2f,\"errors\":%zu",
-                ownTeam, ownTeamScore, enemyTeamScore, matchScore, gold, experience,
+                ownTeam, ownTeamScore, enemyTeamScore, matchScore, gold, experience, kills, deaths,
                 settled ? "true" : "false", totalGold, totalScore, matchSeconds, frames, wallSeconds, errors);
   std::string json = "{\"match\":" + std::to_string(match) + ",\"mode\":\"" + JsonEscape(mode) +
                      "\",\"result\":\"" + JsonEscape(result) + "\",";

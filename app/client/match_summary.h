@@ -16,6 +16,8 @@ struct MatchSummary {
   int matchScore = 0;  // the match's score as settled (combo item doubling included)
   int gold = 0;        // gold settled from the match
   int experience = 0;  // experience settled from the match
+  int kills = 0;       // enemy tanks and bots the own tank destroyed
+  int deaths = 0;      // times the own tank was destroyed
   bool settled = false;
   int totalGold = 0;          // the profile's gold after the match
   int totalScore = 0;         // the profile's career score after the match

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -92,13 +94,23 @@ class Fixture {
     const int writers = location.empty() ? 1 : 12;
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(writers));
+    std::mutex failedMutex;
+    std::string failed;
     for (int w = 0; w < writers; ++w) {
       threads.emplace_back([&, w] {
-        for (int i = w; i < kRankingRecords; i += writers)
-          (void)embedded_->service().CreateObject("Ranking", records[static_cast<std::size_t>(i)], device);
+        for (int i = w; i < kRankingRecords; i += writers) {
+          const auto made =
+              embedded_->service().CreateObject("Ranking", records[static_cast<std::size_t>(i)], device);
+          if (!made.ok()) {
+            std::lock_guard lock(failedMutex);
+            failed = made.error().message;
+            return;
+          }
+        }
       });
     }
     for (auto& t : threads) t.join();
+    if (!failed.empty()) throw std::runtime_error("cannot seed the ranking: " + failed);
   }
   ~Fixture() {
     transport_.reset();

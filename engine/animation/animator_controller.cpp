@@ -84,20 +84,20 @@ std::vector<std::string> AnimatorController::Problems() const {
     }
   }
   for (const AnimatorTransition& t : transitions) {
-    const std::string name = (t.from.empty() ? std::string("any state") : t.from) + " -> " + t.to;
-    if (!t.from.empty() && StateIndex(t.from) < 0) problems.push_back(name + ": no state '" + t.from + "'");
-    if (StateIndex(t.to) < 0) problems.push_back(name + ": no state '" + t.to + "'");
+    const std::string label = (t.from.empty() ? std::string("any state") : t.from) + " -> " + t.to;
+    if (!t.from.empty() && StateIndex(t.from) < 0) problems.push_back(label + ": no state '" + t.from + "'");
+    if (StateIndex(t.to) < 0) problems.push_back(label + ": no state '" + t.to + "'");
     if (!t.hasExitTime && t.conditions.empty())
-      problems.push_back(name + ": neither exit time nor conditions");
+      problems.push_back(label + ": neither exit time nor conditions");
     for (const AnimatorCondition& c : t.conditions) {
       const AnimatorParameter* p = FindParameter(c.parameter);
       if (p == nullptr) {
-        problems.push_back(name + ": no parameter '" + c.parameter + "'");
+        problems.push_back(label + ": no parameter '" + c.parameter + "'");
         continue;
       }
       const bool flag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
       const bool test = c.mode == AnimatorConditionMode::If || c.mode == AnimatorConditionMode::IfNot;
-      if (flag != test) problems.push_back(name + ": condition of the wrong kind on '" + c.parameter + "'");
+      if (flag != test) problems.push_back(label + ": condition of the wrong kind on '" + c.parameter + "'");
     }
   }
   return problems;

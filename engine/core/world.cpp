@@ -1,10 +1,10 @@
 #include "engine/core/world.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
 
@@ -104,9 +104,15 @@ void World::DrainPosted() {
   running_.clear();
 }
 
-void World::Step(float dt) {
+void World::RunPosted() {
+  BRONTEL_CHECK_OR_RETURN(!stepping_, , "World::RunPosted runs between frames");
   Scope scope(*this);
-  assert(!stepping_ && "World::Step is not reentrant");
+  DrainPosted();
+}
+
+void World::Step(float dt) {
+  Scope scope(*this);  // a failed check below logs to this world
+  BRONTEL_CHECK_OR_RETURN(!stepping_, , "World::Step is not reentrant");
   stepping_ = true;
   clock_.BeginFrame(dt);
   DrainPosted();

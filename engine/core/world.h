@@ -92,6 +92,9 @@ class World {
 
   // Thread-safe: `fn` runs on the world's main thread, inside its scope, at the start of the next frame.
   void Post(std::function<void()> fn);
+  // Runs the functions posted so far, between frames (not inside Step): a driver that waits for another
+  // thread's replies hands them over at a point of its own choosing instead of at whichever frame they land.
+  void RunPosted();
 
   const std::string& name() const { return config_.name; }
   const WorldConfig& config() const { return config_; }

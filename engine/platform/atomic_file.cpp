@@ -1,6 +1,7 @@
 #include "engine/platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,17 +14,20 @@ namespace engine::atomic_file {
 
 namespace {
 
-std::string Reason(const char* what, const std::filesystem::path& file) {
-  return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+Status Failure(const char* what, const std::filesystem::path& file) {
+  return Status::Fail("io", std::string(what) + " " + file.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
 
-bool WriteSynced(const std::filesystem::path& file, const std::string& content, std::string& error) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason("cannot open", file);
-    return false;
+Status WriteSynced(const std::filesystem::path& file, const std::string& content, unsigned mode) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return Failure("cannot open", file);
+  // A file left over from an earlier write keeps its old mode through O_CREAT: set it again.
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    Status failed = Failure("cannot set the mode of", file);
+    ::close(fd);
+    return failed;
   }
   const char* data = content.data();
   std::size_t left = content.size();
@@ -31,47 +35,43 @@ bool WriteSynced(const std::filesystem::path& file, const std::string& content, 
     ssize_t n = ::write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason("cannot write", file);
+      Status failed = Failure("cannot write", file);
       ::close(fd);
-      return false;
+      return failed;
     }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
-    error = Reason("cannot flush", file);
+    Status failed = Failure("cannot flush", file);
     ::close(fd);
-    return false;
+    return failed;
   }
-  if (::close(fd) != 0) {
-    error = Reason("cannot close", file);
-    return false;
-  }
-  return true;
+  if (::close(fd) != 0) return Failure("cannot close", file);
+  return Status::Ok();
 }
 
-bool Replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   std::filesystem::rename(from, to, ec);
-  if (ec) {
-    error = "cannot rename " + from.string() + " to " + to.string() + ": " + ec.message();
-    return false;
-  }
+  if (ec)
+    return Status::Fail("io", "cannot rename " + from.string() + " to " + to.string() + ": " + ec.message());
   // The rename itself is durable only once the folder is flushed.
   std::filesystem::path dir = to.parent_path();
   if (dir.empty()) dir = ".";
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return true;
+  if (fd < 0) return Failure("cannot open the folder", dir);
+  const bool flushed = ::fsync(fd) == 0;
+  Status result = flushed ? Status::Ok() : Failure("cannot flush the folder", dir);
+  ::close(fd);
+  return result;
 }
 
-bool Write(const std::filesystem::path& file, const std::string& content, std::string& error) {
+Status Write(const std::filesystem::path& file, const std::string& content, unsigned mode) {
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  return WriteSynced(tmp, content, error) && Replace(tmp, file, error);
+  if (Status written = WriteSynced(tmp, content, mode); !written) return written;
+  return Replace(tmp, file);
 }
 
 std::optional<std::string> Read(const std::filesystem::path& file) {

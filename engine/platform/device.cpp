@@ -98,8 +98,8 @@ std::string Device::LoadOrMakeIdentifier(const std::filesystem::path& dataDir, L
   }
   std::string id = MakeIdentifier();
   std::filesystem::create_directories(dataDir, ec);
-  std::string error;
-  if (!atomic_file::Write(file, id + "\n", error)) log.Warning("Device identifier not kept: " + error);
+  if (const Status kept = atomic_file::Write(file, id + "\n"); !kept)
+    log.Warning("Device identifier not kept: " + kept.message());
   return id;
 }
 

@@ -138,9 +138,8 @@ bool Prefs::Save() {
 
 bool Prefs::WriteTemporary() {
   if (file_.empty()) return true;
-  std::string error;
-  if (!atomic_file::WriteSynced(temporaryFile(), Serialize(), error)) {
-    log_.Warning("Preferences not saved: " + error);
+  if (const Status written = atomic_file::WriteSynced(temporaryFile(), Serialize()); !written) {
+    log_.Warning("Preferences not saved: " + written.message());
     return false;
   }
   return true;
@@ -151,9 +150,8 @@ bool Prefs::CommitTemporary() {
     dirty_ = false;
     return true;
   }
-  std::string error;
-  if (!atomic_file::Replace(temporaryFile(), file_, error)) {
-    log_.Warning("Preferences not saved: " + error);
+  if (const Status replaced = atomic_file::Replace(temporaryFile(), file_); !replaced) {
+    log_.Warning("Preferences not saved: " + replaced.message());
     return false;
   }
   dirty_ = false;

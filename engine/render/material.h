@@ -19,7 +19,8 @@ class Material {
   static constexpr std::string_view kMainTex = "_MainTex";
 
   Material() = default;
-  explicit Material(std::string name, Color color = Color::white()) : name(std::move(name)), color(color) {}
+  explicit Material(std::string materialName, Color tint = Color::white())
+      : name(std::move(materialName)), color(tint) {}
 
   std::string name;
   Color color = Color::white();

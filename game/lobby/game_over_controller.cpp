@@ -92,7 +92,7 @@ bool GameOverController::Settle() {
   if (RankingHandler* ranking = RankingHandler::Instance()) {
     ranking->SaveRankDataCoroutine(data->userName(), data->CountryCode(), data->Score(), level);
   }
-  if (GameManager* game = GameManager::instance.get().get()) game->initItemAndWeaponData();
+  if (GameManager* manager = GameManager::instance.get().get()) manager->initItemAndWeaponData();
   world().prefs().Save();
 
   if (auto* client = world().Get<backend::BackendClient>(); client != nullptr && client->IsSignedIn()) {
@@ -143,7 +143,7 @@ void GameOverController::ShowFinal() {
 void GameOverController::PlayCoinSound() {
   UserData* data = UserData::instance.get().get();
   if (data == nullptr || data->SFX() != 1) return;
-  if (GameManager* game = GameManager::instance.get().get()) AudioManager::Play2D(game->coinPickSfx);
+  if (GameManager* manager = GameManager::instance.get().get()) AudioManager::Play2D(manager->coinPickSfx);
 }
 
 }  // namespace brontel

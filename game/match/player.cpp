@@ -339,11 +339,10 @@ void Player::OnPlayerPropertiesUpdate(net::RoomPlayer target, const net::Table& 
   // A bot keeps its health in its own field, so its creator's properties say nothing about its bars.
   if (view == nullptr || IsBot() || view->ownerActorNr() != target.actorNumber()) return;
   if (pendingHealth_) {
+    // The echo of the kept write, in whichever width the write used (one byte, or 32 bits above 255).
     const net::Value* echoed = changedProps.Find(PlayerExtensions::kHealth);
-    std::uint8_t value = 0;
-    if (echoed != nullptr && net::FromValue(*echoed, value) && value == (*pendingHealth_ & 0xFF)) {
-      pendingHealth_.reset();
-    }
+    const std::optional<std::int32_t> value = echoed != nullptr ? echoed->AsInt() : std::nullopt;
+    if (value && *value == PlayerExtensions::StoredHealth(*pendingHealth_)) pendingHealth_.reset();
   }
   OnHealthChange(PlayerExtensions::GetHealth(target));
   if (shieldSlider) shieldSlider->SetValue(static_cast<float>(PlayerExtensions::GetShield(target)));

@@ -103,6 +103,10 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   engine::Ref<engine::GameObject> neuclearFx;
   bool toggle = false;
   bool bOver = false;
+  // This match on this device: the deaths of this tank, and the kills credited here to it (a kill is credited
+  // on every device but the victim's own, and offline always, so the own tank's count is its kills).
+  int deaths = 0;
+  int kills = 0;
 
   // Networking callbacks and stream.
   void OnPlayerPropertiesUpdate(net::RoomPlayer target, const net::Table& changedProps) override;

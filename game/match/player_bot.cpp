@@ -185,6 +185,24 @@ void PlayerBot::OnSerializeView(net::NetworkStream& stream, const net::NetworkMe
     if (stream.Receive(yaw) && yaw >= 0 && yaw < 360) turretRotation = yaw;
   }
   if (auto* sync = GetComponent<net::TransformSync>()) sync->OnSerializeView(stream, info);
+  // Only the creator's copy takes hits, so its health and maximum follow the placement to every other copy.
+  // They come last: a peer that reads no further than the placement is not disturbed by them.
+  if (stream.isWriting()) {
+    stream.SendNext(static_cast<std::int32_t>(health));
+    stream.SendNext(static_cast<std::int32_t>(maxHealth));
+  } else {
+    std::int32_t received = 0, receivedMax = 0;
+    if (stream.Receive(received) && stream.Receive(receivedMax)) TakeStreamedHealth(received, receivedMax);
+  }
+}
+
+void PlayerBot::TakeStreamedHealth(int received, int receivedMax) {
+  if (receivedMax > 0) maxHealth = receivedMax;
+  // A lower health that still lives is a hit on the creator's copy: this copy shows the same reaction. A kill
+  // arrives as the respawn call and its restored health, never as a drop.
+  if (received < health && received > 0 && animator) animator->SetTrigger("DamageSpring");
+  health = received;
+  OnHealthChange(health);
 }
 
 // --- Bot step ---
@@ -295,9 +313,9 @@ engine::Routine<> PlayerBot::DetectPlayers() {
         continue;
       }
       if (PlayerExtensions::GetTeam(view) == ownTeam) continue;
-      engine::GameObject* enemy = &tank->gameObject();
-      if (std::none_of(inRange.begin(), inRange.end(), [&](const auto& e) { return e.get() == enemy; }))
-        inRange.emplace_back(enemy);
+      engine::GameObject* listed = &tank->gameObject();
+      if (std::none_of(inRange.begin(), inRange.end(), [&](const auto& e) { return e.get() == listed; }))
+        inRange.emplace_back(listed);
     }
     co_await engine::WaitForSeconds(kScanSeconds);
   }

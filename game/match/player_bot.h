@@ -77,6 +77,8 @@ class PlayerBot : public engine::ComponentOf<PlayerBot, Player> {
 
  private:
   void StopForGood();
+  // A copy's reading of the creator's health and maximum from the state stream.
+  void TakeStreamedHealth(int received, int receivedMax);
   void PaintBody(int materialIndex);
   engine::Vector3 SpawnPosition(int k) const;
 

@@ -151,6 +151,7 @@ void Player::AddScore(Player* other) {
 
 void Player::AddScoreKill(Player* other) {
   if (other == nullptr) return;
+  ++other->kills;
   Credit(*this, *other, kKillCoin, kKillScore);
 }
 
@@ -172,6 +173,7 @@ void Player::RpcRespawn(std::int16_t senderId) {
   engine::Debug::Log(std::string("RpcRespawn isActive:") + (alive ? "True" : "False"));
 
   if (!alive) {
+    ++deaths;
     if (Player* killer = TankOfView(senderId)) killedBy = &killer->gameObject();
     ShowExplosion();
   }

@@ -144,6 +144,9 @@ void PlayerExtensions::SetHealth(const net::RoomPlayer& player, int value) {
     Write(player, kHealth, LowByte(std::max(value, 0)));
   }
 }
+int PlayerExtensions::StoredHealth(int value) {
+  return value > 0xFF ? value : std::max(value, 0);
+}
 int PlayerExtensions::GetHealth(const net::RoomPlayer& player) {
   return ReadInt(player, kHealth);
 }

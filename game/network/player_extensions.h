@@ -56,6 +56,8 @@ class PlayerExtensions {
   static std::optional<std::string> GetName(const net::RoomPlayer& player);
   static void SetHealth(const net::RoomPlayer& player, int value);
   static int GetHealth(const net::RoomPlayer& player);  // 0 when there is no player
+  // What GetHealth reads back after SetHealth(value).
+  static int StoredHealth(int value);
   static void SetShield(const net::RoomPlayer& player, int value);
   static int GetShield(const net::RoomPlayer& player);  // 0 when there is no player
   static void SetAmmo2(const net::RoomPlayer& player, int value, int index);

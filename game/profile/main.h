@@ -3,10 +3,7 @@
 #include <string>
 
 #include "game/profile/singleton_component.h"
-
-namespace backend {
-struct Error;
-}
+#include "services/backend/error.h"
 
 namespace brontel {
 

@@ -230,7 +230,10 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     }
     auto userId = service_.GetUser(token, parts[2]);
     if (!userId.ok()) return ErrorReply(userId.error());
-    if (auto e = service_.ChangePassword(token, *current, *next, request.peerAddress)) return ErrorReply(*e);
+    if (const Status changed = service_.ChangePassword(token, *current, *next, request.peerAddress);
+        !changed) {
+      return ErrorReply(changed.error());
+    }
     return Ok(json::object());
   }
   if (area == "users" && parts.size() == 3) {

@@ -1,9 +1,5 @@
 #include "services/backend/backend_client.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -13,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/settings.h"
 #include "services/backend/api_router.h"
 #include "services/backend/embedded_transport.h"
@@ -69,27 +66,6 @@ Error BadName(const std::string& what) {
 }
 
 // Writes `text` so that a crash leaves either the old file or the new one; readable by the owner only.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  std::error_code ec;
-  if (!synced) return false;
-  std::filesystem::rename(temporary, file, ec);
-  return !ec;
-}
-
 std::shared_ptr<User> UserFromJson(const json& userJson) {
   auto user =
       User::New(userJson.value("userName", std::string()), userJson.value("email", std::string()), "");
@@ -121,9 +97,8 @@ struct BackendClient::Worker {
     bool takesCredential = false;
   };
 
-  Worker(engine::World& inWorld, std::shared_ptr<Transport> inTransport,
-         std::weak_ptr<BackendClient*> inOwner)
-      : world(inWorld), transport(std::move(inTransport)), owner(std::move(inOwner)) {
+  Worker(engine::World& home, std::shared_ptr<Transport> via, std::weak_ptr<BackendClient*> client)
+      : world(home), transport(std::move(via)), owner(std::move(client)) {
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -598,9 +573,15 @@ void BackendClient::RegisterInstallation(bool raiseEvent) {
         const auto error = ReplyError(reply, answer);
         if (!error && answer.contains("deviceCredential") && answer["deviceCredential"].is_string()) {
           hasDeviceCredential_ = true;
-          if (!credentialFile_.empty() &&
-              !WriteFileAtomically(credentialFile_, answer["deviceCredential"].get<std::string>())) {
-            world_.log().Warning("backend: cannot keep the device credential in " + credentialFile_.string());
+          if (!credentialFile_.empty()) {
+            // A secret: the file is the device owner's alone; the credential itself is never logged.
+            if (const engine::Status written =
+                    engine::atomic_file::Write(credentialFile_, answer["deviceCredential"].get<std::string>(),
+                                               engine::atomic_file::kPrivate);
+                !written) {
+              world_.log().Warning("backend: cannot keep the device credential in " +
+                                   credentialFile_.string() + ": " + written.message());
+            }
           }
         } else if (!error) {
           hasDeviceCredential_ = true;  // the credential sent along is still valid
@@ -697,8 +678,12 @@ void BackendClient::KeepSession() {
   user["userName"] = currentUser_->UserName();
   user["email"] = currentUser_->Email();
   const json kept = {{"sessionToken", sessionToken_}, {"user", std::move(user)}};
-  if (!WriteFileAtomically(sessionFile_, kept.dump())) {
-    world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string());
+  // The token is a secret: the file is the user's alone, and its folder entry is flushed with it.
+  if (const engine::Status written =
+          engine::atomic_file::Write(sessionFile_, kept.dump(), engine::atomic_file::kPrivate);
+      !written) {
+    world_.log().Warning("backend: cannot keep the sign-in in " + sessionFile_.string() + ": " +
+                         written.message());
   }
 }
 
@@ -708,6 +693,11 @@ void BackendClient::ForgetSession() {
   if (sessionFile_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(sessionFile_, ec);
+  // A kept sign-in that stays on disk would sign the device in again at its next start.
+  if (ec) {
+    world_.log().Warning("backend: cannot forget the sign-in in " + sessionFile_.string() + ": " +
+                         ec.message());
+  }
 }
 
 void BackendClient::LoadKeptSession() {

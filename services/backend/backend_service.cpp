@@ -223,9 +223,8 @@ Result<Session> BackendService::SignUp(const std::string& userName, const std::s
   return OpenSession(std::move(user));
 }
 
-std::optional<Error> BackendService::VerifyThrottled(const std::string& userName, const StoredUser* user,
-                                                     const std::string& password,
-                                                     const std::string& address) {
+Status BackendService::VerifyThrottled(const std::string& userName, const StoredUser* user,
+                                       const std::string& password, const std::string& address) {
   const std::string from = CallerAddress(address);
   const std::string pair = PairKey(userName, from);
   std::string attempt;
@@ -243,7 +242,7 @@ std::optional<Error> BackendService::VerifyThrottled(const std::string& userName
   const bool verified = credentials::VerifyPassword(user ? user->passwordHash : decoyHash_, password) && user;
   if (!verified) return WrongIdOrPassword();
   if (store_.ReleaseAttempt(attempt, pair) != StoreStatus::kOk) return StoreError();
-  return std::nullopt;
+  return Status::Ok();
 }
 
 Result<Session> BackendService::LogIn(const std::string& userName, const std::string& password,
@@ -254,16 +253,17 @@ Result<Session> BackendService::LogIn(const std::string& userName, const std::st
   StoredUser user;
   const StoreStatus found = store_.FindUserByName(userName, &user);
   if (found != StoreStatus::kOk && found != StoreStatus::kNotFound) return StoreError();
-  if (auto e = VerifyThrottled(userName, found == StoreStatus::kOk ? &user : nullptr, password, address))
-    return *e;
+  if (const Status verified =
+          VerifyThrottled(userName, found == StoreStatus::kOk ? &user : nullptr, password, address);
+      !verified) {
+    return verified.error();
+  }
   return OpenSession(std::move(user));
 }
 
-std::optional<Error> BackendService::ChangePassword(const std::string& token,
-                                                    const std::string& currentPassword,
-                                                    const std::string& newPassword,
-                                                    const std::string& address) {
-  if (auto e = CheckPassword(newPassword)) return e;
+Status BackendService::ChangePassword(const std::string& token, const std::string& currentPassword,
+                                      const std::string& newPassword, const std::string& address) {
+  if (auto e = CheckPassword(newPassword)) return *e;
   auto userId = SessionUser(token);
   if (!userId.ok()) return userId.error();
   if (currentPassword.size() > kMaxPassword) return WrongIdOrPassword();
@@ -271,13 +271,14 @@ std::optional<Error> BackendService::ChangePassword(const std::string& token,
   const StoreStatus found = store_.FindUserById(userId.value(), &user);
   if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
   if (found != StoreStatus::kOk) return StoreError();
-  if (auto e = VerifyThrottled(user.userName, &user, currentPassword, address)) return e;
+  if (Status verified = VerifyThrottled(user.userName, &user, currentPassword, address); !verified)
+    return verified;
   auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
   if (!hash) return StoreError();
   switch (store_.ReplacePassword(user.id, *hash, std::max(Now(), user.updatedAtMs),
                                  credentials::HashToken(token))) {
     case StoreStatus::kOk:
-      return std::nullopt;
+      return Status::Ok();
     case StoreStatus::kNotFound:
       return MakeError(codes::kNotFound, "No such user.");
     default:

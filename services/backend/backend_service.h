@@ -78,8 +78,8 @@ class BackendService {
                         const std::string& address = {});
   // Replaces the signed-in user's password after checking the current one (throttled as a log-in); every
   // other session of the user is closed, this one stays.
-  std::optional<Error> ChangePassword(const std::string& token, const std::string& currentPassword,
-                                      const std::string& newPassword, const std::string& address = {});
+  Status ChangePassword(const std::string& token, const std::string& currentPassword,
+                        const std::string& newPassword, const std::string& address = {});
   std::optional<Error> LogOut(const std::string& token);
   Result<StoredUser> GetUser(const std::string& token, const std::string& userId);
   // `changes` are merged into the record's fields; only the session's own user may be changed.
@@ -119,8 +119,8 @@ class BackendService {
   Result<Session> OpenSession(StoredUser user);
   // Checks `password` against `user` (a decoy hash when null) after counting the attempt, so that
   // parallel guesses cannot pass the throttle; an attempt that succeeds is taken back.
-  std::optional<Error> VerifyThrottled(const std::string& userName, const StoredUser* user,
-                                       const std::string& password, const std::string& address);
+  Status VerifyThrottled(const std::string& userName, const StoredUser* user, const std::string& password,
+                         const std::string& address);
   // The owner a device credential stands for: "E401003" when there is none.
   Result<std::string> DeviceOwner(const std::string& deviceCredential);
   // The record, once the device may write it: an unowned (older) record is claimed by its first writer.

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <string>
+#include "engine/core/result.h"
 
 namespace backend {
 
 // A failed backend call. `code` is the service's stable code ("E409001"); `message` is its text for people.
-struct Error {
-  std::string code;
-  std::string message;
-};
+using Error = engine::Error;
 
 // The codes the service and the client report; docs/backend-api.md lists what each means.
 namespace codes {

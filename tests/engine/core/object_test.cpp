@@ -206,17 +206,17 @@ TEST_F(ObjectTest, WorldAndLocalPlacementRoundTripUnderRotatedScaledParents) {
     Transform& t = child->transform();
     t.SetLocalPosition(c.childLocal);
     t.SetLocalEulerAngles(c.childEuler);
-    Vector3 world = t.position();
-    EXPECT_EQ(p.TransformPoint(c.childLocal), world);
-    EXPECT_EQ(p.InverseTransformPoint(world), c.childLocal);
+    Vector3 inWorld = t.position();
+    EXPECT_EQ(p.TransformPoint(c.childLocal), inWorld);
+    EXPECT_EQ(p.InverseTransformPoint(inWorld), c.childLocal);
     EXPECT_EQ(t.InverseTransformDirection(t.TransformDirection({0, 1, 0})), Vector3(0, 1, 0));
     // Re-parenting with keepWorld changes the local values but not the placement in the world.
     Quaternion rotation = t.rotation();
     t.SetParent(&grand->transform(), true);
-    EXPECT_EQ(t.position(), world);
+    EXPECT_EQ(t.position(), inWorld);
     EXPECT_TRUE(t.rotation() == rotation);
-    t.SetPosition(world + Vector3(1, 0, 0));
-    EXPECT_EQ(t.position(), world + Vector3(1, 0, 0));
+    t.SetPosition(inWorld + Vector3(1, 0, 0));
+    EXPECT_EQ(t.position(), inWorld + Vector3(1, 0, 0));
     Object::Destroy(grand);
   }
   world.Step(0.01f);

@@ -230,13 +230,13 @@ TEST_F(RoutineTest, SceneTimeWaitsFollowTimeScaleRealTimeWaitsDoNot) {
 }
 
 TEST_F(RoutineTest, AWaitOfNoSecondsStillLastsAFrame) {
-  auto zero = [](std::vector<std::string>* j, bool real) -> Routine<> {
+  auto zero = [](std::vector<std::string>* journal, bool real) -> Routine<> {
     if (real) {
       co_await WaitForSecondsRealtime(0.0f);
     } else {
       co_await WaitForSeconds(0.0f);
     }
-    j->push_back("waited");
+    journal->push_back("waited");
   };
   auto* starter = GameObject::Create("starter")->AddComponent<testing::Recorder>(&other, "s");
   Frames(1);
@@ -270,13 +270,13 @@ TEST_F(RoutineTest, WaitUntilAndWaitingOnAnotherRoutine) {
     bool set = false;
   };
   Flag flag;
-  auto waiter = [](std::vector<std::string>* j, Flag* f) -> Routine<> {
+  auto waiter = [](std::vector<std::string>* journal, Flag* f) -> Routine<> {
     co_await WaitUntil([f] { return f->set; });
-    j->push_back("flag seen");
+    journal->push_back("flag seen");
   };
-  auto follower = [](std::vector<std::string>* j, Coroutine other) -> Routine<> {
-    co_await other;
-    j->push_back("other over");
+  auto follower = [](std::vector<std::string>* journal, Coroutine awaited) -> Routine<> {
+    co_await awaited;
+    journal->push_back("other over");
   };
   Coroutine w = host->StartCoroutine(waiter(&j, &flag));
   host->StartCoroutine(follower(&j, w));

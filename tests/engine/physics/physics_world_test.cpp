@@ -249,8 +249,8 @@ TEST_P(PassThroughTest, FastBodyStopsAtAThinWall) {
 INSTANTIATE_TEST_SUITE_P(Shapes, PassThroughTest,
                          testing::Values(SpeedCase{"sphere", 20}, SpeedCase{"sphere", 300},
                                          SpeedCase{"box", 300}, SpeedCase{"capsule", 300}),
-                         [](const testing::TestParamInfo<SpeedCase>& info) {
-                           return std::string(info.param.shape) + std::to_string(int(info.param.speed));
+                         [](const testing::TestParamInfo<SpeedCase>& row) {
+                           return std::string(row.param.shape) + std::to_string(int(row.param.speed));
                          });
 
 TEST_F(PhysicsWorldTest, BodiesDoNotPassThroughEachOther) {

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         {0, -1, 0},
                         0.05f}),
-    [](const testing::TestParamInfo<PenetrationCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PenetrationCase>& row) { return std::string(row.param.name); });
 
 TEST(RaycastShapeTest, HitsTheNearSideAndMissesFromInside) {
   Shape box = Shape::Box({5, 0, 0}, Quaternion::identity(), {1, 1, 1});

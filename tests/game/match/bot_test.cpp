@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/navigation/nav_mesh_agent.h"
-#include "support/bot_content.h"
 #include "game/match/bullet.h"
 #include "game/network/player_extensions.h"
 #include "game/network/room_extensions.h"
+#include "support/bot_content.h"
 
 namespace brontel::testing {
 namespace {
@@ -213,7 +213,8 @@ TEST_F(Bots, BotsWanderOnTheMeshAndFireAtEnemiesInRange) {
   // Allies far from every enemy have driven off their slots to goals on the mesh.
   int moved = 0;
   for (PlayerBot* bot : BotsOf(w))
-    if (Flat(bot->transform().position(), TestMapSpawnPoint(bot->botIndex + 4 * bot->teamIndex)) > 0.5f) ++moved;
+    if (Flat(bot->transform().position(), TestMapSpawnPoint(bot->botIndex + 4 * bot->teamIndex)) > 0.5f)
+      ++moved;
   EXPECT_GT(moved, 0);
 }
 
@@ -282,8 +283,9 @@ TEST_F(Bots, AKilledBotExplodesAndStandsAtItsSlotOnTheNextFrameOnEveryDevice) {
       },
       20));
   EXPECT_LT(Flat(copy->transform().position(), slot), 0.3f);
-  EXPECT_EQ(copy->health, copy->maxHealth);
-  EXPECT_EQ(copy->maxHealth, 50);
+  // Restored from the creator's profile, and shown alike once the bot's next state arrives.
+  EXPECT_TRUE(s.StepUntil([&] { return copy->maxHealth == bot->maxHealth; }, 30));
+  EXPECT_EQ(copy->health, bot->maxHealth);
   EXPECT_TRUE(copy->gameObject().activeSelf());
   // The explosion on both devices.
   for (engine::World* w : {a, b}) {
@@ -292,6 +294,34 @@ TEST_F(Bots, AKilledBotExplodesAndStandsAtItsSlotOnTheNextFrameOnEveryDevice) {
     ASSERT_NE(pool, nullptr) << w->name();
     EXPECT_FALSE(pool->active.empty()) << w->name();
   }
+}
+
+TEST_F(Bots, AHitOnABotReachesEveryDevicesCopyWithItsHealthBarAndReaction) {
+  engine::World *a, *b;
+  Pair(a, b);
+  PlayerBot* bot = BotsBy(*a, C(*a).localPlayer().actorNumber()).front();
+  PlayerBot* copy = CopyOf(*b, bot);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->health, 50);
+  auto* reaction = copy->GetComponent<engine::Animator>();
+  ASSERT_FALSE(reaction->GetBool("DamageSpring"));
+  const std::int32_t actorB = C(*b).localPlayer().actorNumber();
+
+  // A shell of 20 from b's tank touches the bot on the device in charge of it: one write, there.
+  s.In(*a, [&] {
+    auto* shell = engine::GameObject::Create("Shell")->AddComponent<Bullet>();
+    shell->owner = TankOf(*a, actorB);
+    shell->damage = 20;
+    bot->TakeDamage(shell);
+  });
+  EXPECT_EQ(bot->health, 30);
+  ASSERT_TRUE(s.StepUntil([&] { return copy->health == 30; }, 30));
+  s.Step(2);
+  for (PlayerBot* shown : {bot, copy}) {
+    EXPECT_EQ(shown->health, 30);
+    EXPECT_NEAR(shown->healthSlider->value(), 0.6f, 1e-4f);
+  }
+  EXPECT_TRUE(reaction->GetBool("DamageSpring"));
 }
 
 TEST_F(Bots, AtTheWinningScoreOrAfterAGiveUpEveryBotStopsForGood) {

@@ -3,8 +3,9 @@
 #include <set>
 #include <string>
 
-#include "support/player_world.h"
+#include "game/match/powerup_health.h"
 #include "services/net/room.h"
+#include "support/player_world.h"
 
 namespace brontel::testing {
 namespace {
@@ -76,6 +77,46 @@ TEST_F(PlayerDamageLagged, HitsBeforeTheHealthWriteComesBackAllCount) {
   });
   ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) == 94; }, 100));
   EXPECT_EQ(Health(b, victim), 94);
+}
+
+TEST_F(PlayerDamage, AHealBetweenTwoHitsCountsWhateverTheSizeOfTheMaximumHealth) {
+  struct Row {
+    int hp, energy, max;
+  };
+  // 264 travels as a 32-bit value, 100 as one byte; the kept value must clear at either echo.
+  for (const Row& r : {Row{100, 0, 100}, Row{110, 2, 264}}) {
+    SCOPED_TRACE(r.max);
+    engine::World& a = AddDevice("a");
+    engine::World& b = AddDevice("b", [&](UserData& p) {
+      p.HP(r.hp);
+      p.Item1(r.energy);
+    });
+    StartOnline(a, b);
+    Player* victim = Own(b);
+    ASSERT_EQ(victim->maxHealth, r.max);
+    auto hit = [&] {
+      s.In(b, [&] {
+        Bullet* shell = engine::GameObject::Create("Shell")->AddComponent<Bullet>();
+        shell->owner = &Other(b)->gameObject();
+        victim->TakeDamage(shell);
+      });
+    };
+    hit();
+    ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) == r.max - 3; }, 100));
+    s.Step(5);
+    s.In(b, [&] {
+      auto* heal = engine::GameObject::Create("Heal")->AddComponent<PowerupHealth>();
+      EXPECT_TRUE(heal->Apply(victim));
+    });
+    ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) == r.max; }, 100));
+    s.Step(5);
+    hit();
+    ASSERT_TRUE(s.StepUntil([&] { return Health(a, Other(a)) != r.max; }, 100));
+    EXPECT_EQ(Health(b, victim), r.max - 3);
+    EXPECT_EQ(Health(a, Other(a)), r.max - 3);
+    s.RemoveWorld(a);
+    s.RemoveWorld(b);
+  }
 }
 
 TEST_F(PlayerDamage, KillScoresForTheKillerTeamAndRevivesAfterTheCountdown) {

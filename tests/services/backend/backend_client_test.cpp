@@ -157,6 +157,22 @@ TEST_P(BackendClientTest, SignInIsKeptAcrossRestartsUntilLogOut) {
   EXPECT_EQ(Wait([&](Done done) { client_->Save(before, std::move(done)); })->code, "E401001");
 }
 
+TEST_P(BackendClientTest, TheKeptSignInIsTheUsersAloneAndASignOutThatCannotForgetItSaysSo) {
+  ASSERT_FALSE(SignUp("forgetful", "pw"));
+  const std::filesystem::path kept = dir.path / "device-a" / BackendClient::kSessionFileName;
+  ASSERT_TRUE(std::filesystem::exists(kept));
+  EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(std::filesystem::exists(kept.string() + ".tmp"));
+
+  // Something the client cannot remove stands where the kept sign-in was.
+  std::filesystem::remove(kept);
+  std::filesystem::create_directories(kept / "stuck");
+  ASSERT_FALSE(Wait([&](Done done) { client_->LogOut(std::move(done)); }));
+  EXPECT_EQ(client_->CurrentUser(), nullptr);
+  EXPECT_TRUE(world_->log().Contains("cannot forget the sign-in in " + kept.string()));
+}
+
 TEST_P(BackendClientTest, SaveCompletesAtOnceOnlyWithNothingPending) {
   std::shared_ptr<User> user;
   ASSERT_FALSE(SignUp("saver", "pw", &user));
@@ -506,7 +522,7 @@ TEST(BackendClientRepliesTest, UnreadableRepliesBecomeErrors) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& instance) { return KindName(instance.param); });
+                         [](const auto& row) { return KindName(row.param); });
 
 }  // namespace
 }  // namespace backend::testing

@@ -230,7 +230,7 @@ TEST_P(BackendThrottleTest, OversizedNamesCostNothingAndTheTableIsBounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendThrottleTest, ::testing::Values(StoreKind::kSqlite, StoreKind::kPostgres),
-                         [](const auto& instance) { return StoreName(instance.param); });
+                         [](const auto& row) { return StoreName(row.param); });
 
 // Records stored before devices owned them belong to the first device that writes them.
 TEST(BackendOwnershipTest, AnUnownedRecordGoesToItsFirstWriter) {
