@@ -31,7 +31,8 @@ std::unique_ptr<SqliteStore> OpenOrSetAside(const std::filesystem::path& file, s
 EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& databaseFile, BackendServiceConfig config)
     : store_([&]() -> std::unique_ptr<Store> {
         auto sqlite = OpenOrSetAside(databaseFile, &startNotice_);
-        if (!sqlite->IsOpen()) startError_ = "cannot open " + databaseFile.string() + ": " + sqlite->OpenError();
+        if (!sqlite->IsOpen())
+          startError_ = "cannot open " + databaseFile.string() + ": " + sqlite->OpenError();
         return sqlite;
       }()),
       service_(*store_, config),

@@ -177,8 +177,11 @@ class PostgresStore::Connection {
     const char* keys[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {"5", url.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
-    // Server notices (a restart's "terminating connection") would go to stderr; the failure itself is reported.
-    if (conn_) PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    // Server notices (a restart's "terminating connection") would go to stderr; the failure itself is
+    // reported.
+    if (conn_)
+      PQsetNoticeProcessor(
+          conn_, [](void*, const char*) {}, nullptr);
   }
   ~Connection() { PQfinish(conn_); }
   Connection(const Connection&) = delete;
@@ -383,11 +386,22 @@ StoreStatus PostgresStore::FindUserById(const std::string& id, StoredUser* out) 
 
 StoreStatus PostgresStore::UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                             std::int64_t updatedAtMs) {
+  return UpdateUser(id, nullptr, fields, updatedAtMs);
+}
+
+StoreStatus PostgresStore::UpdateUserFieldsIf(const std::string& id, const nlohmann::json& expected,
+                                              const nlohmann::json& fields, std::int64_t updatedAtMs) {
+  return UpdateUser(id, &expected, fields, updatedAtMs);
+}
+
+StoreStatus PostgresStore::UpdateUser(const std::string& id, const nlohmann::json* expected,
+                                      const nlohmann::json& fields, std::int64_t updatedAtMs) {
   Lease c = Borrow();
   if (!c.ok()) return Failed();
   Params p;
-  const std::string sql = "UPDATE users SET fields = " + p.Add(fields.dump()) +
-                          ", updated_at = " + p.Add(updatedAtMs) + " WHERE id = " + p.Add(id);
+  std::string sql = "UPDATE users SET fields = " + p.Add(fields.dump()) +
+                    ", updated_at = " + p.Add(updatedAtMs) + " WHERE id = " + p.Add(id);
+  if (expected) sql += " AND fields = " + p.Add(expected->dump());
   PgResult r = c->Exec(sql, p);
   if (!r.ok()) return Failed();
   return r.Changed() == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
@@ -494,12 +508,25 @@ StoreStatus PostgresStore::InsertObject(const StoredObject& object) {
 
 StoreStatus PostgresStore::UpdateObjectFields(const std::string& className, const std::string& id,
                                               const nlohmann::json& fields, std::int64_t updatedAtMs) {
+  return UpdateObject(className, id, nullptr, fields, updatedAtMs);
+}
+
+StoreStatus PostgresStore::UpdateObjectFieldsIf(const std::string& className, const std::string& id,
+                                                const nlohmann::json& expected, const nlohmann::json& fields,
+                                                std::int64_t updatedAtMs) {
+  return UpdateObject(className, id, &expected, fields, updatedAtMs);
+}
+
+StoreStatus PostgresStore::UpdateObject(const std::string& className, const std::string& id,
+                                        const nlohmann::json* expected, const nlohmann::json& fields,
+                                        std::int64_t updatedAtMs) {
   Lease c = Borrow();
   return c.InTransaction([&] {
     Params p;
-    const std::string sql = "UPDATE objects SET fields = " + p.Add(fields.dump()) +
-                            ", updated_at = " + p.Add(updatedAtMs) + " WHERE class = " + p.Add(className) +
-                            " AND id = " + p.Add(id);
+    std::string sql = "UPDATE objects SET fields = " + p.Add(fields.dump()) +
+                      ", updated_at = " + p.Add(updatedAtMs) + " WHERE class = " + p.Add(className) +
+                      " AND id = " + p.Add(id);
+    if (expected) sql += " AND fields = " + p.Add(expected->dump());
     PgResult r = c->Exec(sql, p);
     if (!r.ok()) return Failed();
     if (r.Changed() != 1) return StoreStatus::kNotFound;

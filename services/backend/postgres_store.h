@@ -33,6 +33,11 @@ class PostgresStore : public Store {
   StoreStatus FindUserById(const std::string& id, StoredUser* out) override;
   StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                std::int64_t updatedAtMs) override;
+  StoreStatus UpdateUserFieldsIf(const std::string& id, const nlohmann::json& expected,
+                                 const nlohmann::json& fields, std::int64_t updatedAtMs) override;
+  StoreStatus UpdateObjectFieldsIf(const std::string& className, const std::string& id,
+                                   const nlohmann::json& expected, const nlohmann::json& fields,
+                                   std::int64_t updatedAtMs) override;
   StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,
                             std::int64_t expiresAtMs) override;
   StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs, std::string* userId) override;
@@ -66,6 +71,11 @@ class PostgresStore : public Store {
   class Lease;
   friend class Lease;
   Lease Borrow();
+  StoreStatus UpdateUser(const std::string& id, const nlohmann::json* expected, const nlohmann::json& fields,
+                         std::int64_t updatedAtMs);
+  StoreStatus UpdateObject(const std::string& className, const std::string& id,
+                           const nlohmann::json* expected, const nlohmann::json& fields,
+                           std::int64_t updatedAtMs);
   void GiveBack(Connection* connection);
 
   bool open_ = false;
