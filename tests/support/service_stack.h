@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -41,13 +42,14 @@ inline std::string StoreName(StoreKind kind) {
   return kind == StoreKind::kSqlite ? "Sqlite" : "Postgres";
 }
 
-// Skips (no server installed) or fails (installed, but it would not start) a PostgreSQL test that has no
-// server; nothing for SQLite.
+// Skips (no server installed) or fails (installed, but it would not start; or not installed where
+// BRONTEL_REQUIRE_POSTGRES is set, as in CI) a PostgreSQL test that has no server; nothing for SQLite.
 #define BRONTEL_REQUIRE_STORE(kind)                                          \
   do {                                                                       \
     if ((kind) == ::backend::testing::StoreKind::kPostgres &&                \
         !::backend::testing::PostgresCluster::Shared().Available()) {        \
-      if (!::backend::testing::PostgresCluster::Shared().Installed())        \
+      if (!::backend::testing::PostgresCluster::Shared().Installed() &&      \
+          !std::getenv("BRONTEL_REQUIRE_POSTGRES"))                          \
         GTEST_SKIP() << ::backend::testing::PostgresCluster::Shared().Why(); \
       FAIL() << ::backend::testing::PostgresCluster::Shared().Why();         \
     }                                                                        \
