@@ -263,8 +263,8 @@ class PostgresStore::Lease {
 PostgresStore::PostgresStore(const std::string& url, int connections) {
   connections = std::max(connections, 1);
   for (int i = 0; i < connections; ++i) {
-    auto* c = new Connection(url);
-    all_.push_back(c);
+    all_.push_back(std::make_unique<Connection>(url));
+    Connection* c = all_.back().get();
     idle_.push_back(c);
     if (!c->Healthy()) {
       openError_ = "cannot connect to " + MaskStoreUrl(url) + ": " + c->Error();
@@ -282,9 +282,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections) {
   open_ = true;
 }
 
-PostgresStore::~PostgresStore() {
-  for (Connection* c : all_) delete c;
-}
+PostgresStore::~PostgresStore() = default;
 
 PostgresStore::Lease PostgresStore::Borrow() {
   std::unique_lock lock(mutex_);

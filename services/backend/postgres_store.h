@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ class PostgresStore : public Store {
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<Connection*> idle_;
-  std::vector<Connection*> all_;
+  std::vector<std::unique_ptr<Connection>> all_;
 };
 
 }  // namespace backend
