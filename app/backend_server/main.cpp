@@ -14,24 +14,33 @@
 #include "services/backend/backend_service.h"
 #include "services/backend/http_server.h"
 #include "services/backend/sqlite_store.h"
+#include "services/backend/store_copy.h"
+#include "services/backend/store_factory.h"
 
 namespace {
 
 constexpr long kMaxClockOffsetDays = 36500;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: brontel-backend [--bind ADDR] [--port P] [--db FILE] [--config SETTINGS.json]\n"
-               "                       [--clock-offset-days N]\n");
+  std::fprintf(
+      stderr,
+      "usage: brontel-backend [--bind ADDR] [--port P] [--store sqlite:FILE | --store postgresql://...]\n"
+      "                       [--db FILE] [--config SETTINGS.json] [--copy-from sqlite:FILE]\n"
+      "                       [--clock-offset-days N]\n");
   return 2;
 }
+
+// The exit status when the database cannot be reached at start (sysexits' EX_UNAVAILABLE): a supervisor may
+// start the process again later.
+constexpr int kExitStoreUnavailable = 69;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string bind = "127.0.0.1";
   int port = 8600;
-  std::string db = "brontel-backend.sqlite";
+  std::string storeText;  // --store, or --db as "sqlite:FILE"; else the setting "backend.store"
+  std::string copyFrom;
   std::chrono::milliseconds clockOffset{0};
   std::filesystem::path settingsFile = engine::Settings::FindFile(std::filesystem::current_path());
   for (int i = 1; i < argc; ++i) {
@@ -45,7 +54,11 @@ int main(int argc, char** argv) {
       if (*end != '\0' || p < 0 || p > 65535) return Usage();
       port = static_cast<int>(p);
     } else if (arg == "--db") {
-      db = argv[++i];
+      storeText = std::string("sqlite:") + argv[++i];
+    } else if (arg == "--store") {
+      storeText = argv[++i];
+    } else if (arg == "--copy-from") {
+      copyFrom = argv[++i];
     } else if (arg == "--clock-offset-days") {
       // The service's clock some days ahead or back, so a test (or a person) can play "tomorrow" against it.
       char* end = nullptr;
@@ -67,11 +80,6 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  backend::SqliteStore store(db);
-  if (!store.IsOpen()) {
-    std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", db.c_str(), store.OpenError().c_str());
-    return 1;
-  }
   // Limits come from the settings file's "backendService" and "backendServer" parts (and BRONTEL_ variables).
   engine::Settings settings;
   if (!settingsFile.empty()) {
@@ -98,6 +106,41 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (storeText.empty()) storeText = settings.GetString("backend.store", "sqlite:brontel-backend.sqlite");
+  const backend::StoreLocation location = backend::ParseStoreLocation(storeText);
+  const std::string shownStore = backend::MaskStoreUrl(storeText);
+  // One connection per worker: a request holds at most one at a time.
+  backend::OpenedStore opened = backend::OpenStore(location, serverConfig.workers);
+  if (!opened.store) {
+    std::fprintf(stderr, "brontel-backend: %s\n", opened.error.c_str());
+    return location.kind == backend::StoreLocation::Kind::kPostgres ? kExitStoreUnavailable : 1;
+  }
+  backend::Store& store = *opened.store;
+  if (!copyFrom.empty()) {
+    const backend::StoreLocation source = backend::ParseStoreLocation(copyFrom);
+    if (source.kind != backend::StoreLocation::Kind::kSqlite) {
+      std::fprintf(stderr, "brontel-backend: --copy-from takes sqlite:FILE\n");
+      return 2;
+    }
+    backend::SqliteStore from(source.target);
+    if (!from.IsOpen()) {
+      std::fprintf(stderr, "brontel-backend: cannot open %s: %s\n", source.target.c_str(),
+                   from.OpenError().c_str());
+      return 1;
+    }
+    backend::CopyCounts counts;
+    if (const std::string problem = backend::CopyStore(from, store, &counts); !problem.empty()) {
+      std::fprintf(stderr, "brontel-backend: copy from %s to %s failed: %s\n", source.target.c_str(),
+                   shownStore.c_str(), problem.c_str());
+      return 1;
+    }
+    std::printf(
+        "brontel-backend: copied %lld users, %lld sessions, %lld records and %lld devices from %s to %s\n",
+        static_cast<long long>(counts.users), static_cast<long long>(counts.sessions),
+        static_cast<long long>(counts.records), static_cast<long long>(counts.devices), source.target.c_str(),
+        shownStore.c_str());
+    return 0;
+  }
   backend::BackendService service(store, config);
   backend::ApiRouter router(service);
   backend::HttpServer server(router, serverConfig);
@@ -117,7 +160,8 @@ int main(int argc, char** argv) {
                  "unencrypted\n",
                  bind.c_str());
   }
-  std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound, db.c_str());
+  std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound,
+              shownStore.c_str());
   std::fflush(stdout);
   const bool ok = server.Listen();
   // Listen also ends when serving fails; wake the stopper so it can be joined.

@@ -14,16 +14,14 @@ constexpr std::size_t kMaxUserName = 64;
 constexpr std::size_t kMaxPassword = 128;
 constexpr std::size_t kMaxEmail = 254;
 constexpr std::size_t kMaxKey = 64;
+// Read-merge-write rounds a save tries while other processes keep changing the same record.
+constexpr int kMergeRounds = 16;
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxFields = 128;
 constexpr std::size_t kMaxDeviceCredential = 128;
 
 Error MakeError(const char* code, std::string message) {
   return Error{code, std::move(message)};
-}
-
-Error StoreError() {
-  return MakeError(codes::kInternal, "The backend could not complete the request.");
 }
 
 bool HasControlChars(const std::string& text) {
@@ -92,6 +90,15 @@ std::string BackendServiceConfig::Validate() const {
   // A reply must hold at least one record of the largest size.
   if (maxReplyBytes < maxRecordBytes + 1024) return "the reply budget must exceed the record size limit";
   return {};
+}
+
+Error BackendService::StoreError() const {
+  // A database out of reach is worth retrying; anything else is the backend's own failure.
+  if (store_.LastFailureUnavailable()) {
+    return MakeError(codes::kStoreUnavailable,
+                     "The backend's database cannot be reached; try again shortly.");
+  }
+  return MakeError(codes::kInternal, "The backend could not complete the request.");
 }
 
 BackendService::BackendService(Store& store, BackendServiceConfig config)
@@ -327,15 +334,22 @@ Result<StoredUser> BackendService::SaveUser(const std::string& token, const std:
   if (!owner.ok()) return owner.error();
   if (owner.value() != userId) return MakeError(codes::kNotOwner, "Only the user may change this record.");
   std::lock_guard lock(mutex_);
-  StoredUser user;
-  const StoreStatus found = store_.FindUserById(userId, &user);
-  if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
-  if (found != StoreStatus::kOk) return StoreError();
-  Merge(user.fields, changes);
-  if (auto e = CheckRecord(user.fields)) return *e;
-  user.updatedAtMs = std::max(Now(), user.updatedAtMs);
-  if (store_.UpdateUserFields(userId, user.fields, user.updatedAtMs) != StoreStatus::kOk) return StoreError();
-  return user;
+  // Another process on the same database may save this user between the read and the write: the write only
+  // lands on the fields that were read, and a miss merges again onto what is there now.
+  for (int round = 0; round < kMergeRounds; ++round) {
+    StoredUser user;
+    const StoreStatus found = store_.FindUserById(userId, &user);
+    if (found == StoreStatus::kNotFound) return MakeError(codes::kNotFound, "No such user.");
+    if (found != StoreStatus::kOk) return StoreError();
+    const nlohmann::json before = user.fields;
+    Merge(user.fields, changes);
+    if (auto e = CheckRecord(user.fields)) return *e;
+    user.updatedAtMs = std::max(Now(), user.updatedAtMs);
+    const StoreStatus written = store_.UpdateUserFieldsIf(userId, before, user.fields, user.updatedAtMs);
+    if (written == StoreStatus::kOk) return user;
+    if (written != StoreStatus::kNotFound) return StoreError();
+  }
+  return StoreError();
 }
 
 Result<std::string> BackendService::DeviceOwner(const std::string& deviceCredential) {
@@ -399,20 +413,21 @@ Result<StoredObject> BackendService::SaveObject(const std::string& className, co
   auto owner = DeviceOwner(deviceCredential);
   if (!owner.ok()) return owner.error();
   std::lock_guard lock(mutex_);
-  auto found = WritableObject(className, id, owner.value());
-  if (!found.ok()) return found.error();
-  StoredObject& object = found.value();
-  Merge(object.fields, changes);
-  if (auto e = CheckRecord(object.fields)) return *e;
-  object.updatedAtMs = std::max(Now(), object.updatedAtMs);
-  switch (store_.UpdateObjectFields(className, id, object.fields, object.updatedAtMs)) {
-    case StoreStatus::kOk:
-      return object;
-    case StoreStatus::kNotFound:
-      return MakeError(codes::kNotFound, "No such record.");
-    default:
-      return StoreError();
+  // As for users: the write is conditional on the fields read, so that no process's save is lost.
+  for (int round = 0; round < kMergeRounds; ++round) {
+    auto found = WritableObject(className, id, owner.value());
+    if (!found.ok()) return found.error();
+    StoredObject& object = found.value();
+    const nlohmann::json before = object.fields;
+    Merge(object.fields, changes);
+    if (auto e = CheckRecord(object.fields)) return *e;
+    object.updatedAtMs = std::max(Now(), object.updatedAtMs);
+    const StoreStatus written =
+        store_.UpdateObjectFieldsIf(className, id, before, object.fields, object.updatedAtMs);
+    if (written == StoreStatus::kOk) return object;
+    if (written != StoreStatus::kNotFound) return StoreError();
   }
+  return StoreError();
 }
 
 Result<StoredObject> BackendService::FetchObject(const std::string& className, const std::string& id) {

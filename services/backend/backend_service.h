@@ -113,6 +113,8 @@ class BackendService {
 
  private:
   std::int64_t Now() const { return config_.nowMs(); }
+  // The error for a store call that failed: "E503001" while the database cannot be reached.
+  Error StoreError() const;
   Result<std::string> SessionUser(const std::string& token);
   Result<Session> OpenSession(StoredUser user);
   // Checks `password` against `user` (a decoy hash when null) after counting the attempt, so that

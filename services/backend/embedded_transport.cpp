@@ -29,12 +29,20 @@ std::unique_ptr<SqliteStore> OpenOrSetAside(const std::filesystem::path& file, s
 }  // namespace
 
 EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& databaseFile, BackendServiceConfig config)
-    : store_(OpenOrSetAside(databaseFile, &startNotice_)), service_(*store_, config), router_(service_) {
-  if (!store_->IsOpen()) {
-    startError_ = "cannot open " + databaseFile.string() + ": " + store_->OpenError();
-  } else {
-    startError_ = config.Validate();
-  }
+    : store_([&]() -> std::unique_ptr<Store> {
+        auto sqlite = OpenOrSetAside(databaseFile, &startNotice_);
+        if (!sqlite->IsOpen())
+          startError_ = "cannot open " + databaseFile.string() + ": " + sqlite->OpenError();
+        return sqlite;
+      }()),
+      service_(*store_, config),
+      router_(service_) {
+  if (startError_.empty()) startError_ = config.Validate();
+}
+
+EmbeddedTransport::EmbeddedTransport(std::unique_ptr<Store> store, BackendServiceConfig config)
+    : store_(std::move(store)), service_(*store_, config), router_(service_) {
+  startError_ = config.Validate();
 }
 
 ApiReply EmbeddedTransport::Call(const ApiRequest& request) {

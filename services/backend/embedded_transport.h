@@ -16,6 +16,8 @@ namespace backend {
 class EmbeddedTransport : public Transport {
  public:
   EmbeddedTransport(const std::filesystem::path& databaseFile, BackendServiceConfig config);
+  // Over a store opened elsewhere (any kind), owned from now on.
+  EmbeddedTransport(std::unique_ptr<Store> store, BackendServiceConfig config);
 
   // Empty when the database opened and the config is valid; otherwise every call answers "E500001".
   const std::string& StartError() const { return startError_; }
@@ -27,10 +29,10 @@ class EmbeddedTransport : public Transport {
 
  private:
   std::string startNotice_;  // before the store: filled while it opens
-  std::unique_ptr<SqliteStore> store_;
+  std::string startError_;   // likewise
+  std::unique_ptr<Store> store_;
   BackendService service_;
   ApiRouter router_;
-  std::string startError_;
 };
 
 }  // namespace backend

@@ -26,6 +26,7 @@ inline constexpr const char* kBodyTooLarge = "E413001";
 inline constexpr const char* kRecordTooLarge = "E413002";
 inline constexpr const char* kTooManyAttempts = "E429002";
 inline constexpr const char* kInternal = "E500001";
+inline constexpr const char* kStoreUnavailable = "E503001";
 inline constexpr const char* kUnreachable = "E503002";
 }  // namespace codes
 

@@ -328,11 +328,24 @@ StoreStatus SqliteStore::FindUserById(const std::string& id, StoredUser* out) {
 
 StoreStatus SqliteStore::UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                           std::int64_t updatedAtMs) {
+  return UpdateUser(id, nullptr, fields, updatedAtMs);
+}
+
+StoreStatus SqliteStore::UpdateUserFieldsIf(const std::string& id, const nlohmann::json& expected,
+                                            const nlohmann::json& fields, std::int64_t updatedAtMs) {
+  return UpdateUser(id, &expected, fields, updatedAtMs);
+}
+
+StoreStatus SqliteStore::UpdateUser(const std::string& id, const nlohmann::json* expected,
+                                    const nlohmann::json& fields, std::int64_t updatedAtMs) {
   std::lock_guard lock(mutex_);
-  auto s = Prepare("UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id");
+  auto s = Prepare(
+      expected ? "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id AND fields = :old"
+               : "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id");
   s.Bind(":fields", fields.dump());
   s.Bind(":updated", updatedAtMs);
   s.Bind(":id", id);
+  if (expected) s.Bind(":old", expected->dump());
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
   return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
@@ -444,16 +457,32 @@ StoreStatus SqliteStore::InsertObject(const StoredObject& object) {
 
 StoreStatus SqliteStore::UpdateObjectFields(const std::string& className, const std::string& id,
                                             const nlohmann::json& fields, std::int64_t updatedAtMs) {
+  return UpdateObject(className, id, nullptr, fields, updatedAtMs);
+}
+
+StoreStatus SqliteStore::UpdateObjectFieldsIf(const std::string& className, const std::string& id,
+                                              const nlohmann::json& expected, const nlohmann::json& fields,
+                                              std::int64_t updatedAtMs) {
+  return UpdateObject(className, id, &expected, fields, updatedAtMs);
+}
+
+StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::string& id,
+                                      const nlohmann::json* expected, const nlohmann::json& fields,
+                                      std::int64_t updatedAtMs) {
   std::lock_guard lock(mutex_);
   if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
-    auto s = Prepare(
-        "UPDATE objects SET fields = :fields, updated_at = :updated WHERE class = :class AND id = :id");
+    auto s =
+        Prepare(expected ? "UPDATE objects SET fields = :fields, updated_at = :updated WHERE class = :class "
+                           "AND id = :id AND fields = :old"
+                         : "UPDATE objects SET fields = :fields, updated_at = :updated WHERE class = :class "
+                           "AND id = :id");
     s.Bind(":fields", fields.dump());
     s.Bind(":updated", updatedAtMs);
     s.Bind(":class", className);
     s.Bind(":id", id);
+    if (expected) s.Bind(":old", expected->dump());
     if (s.Step() == SQLITE_DONE) {
       status = sqlite3_changes(db_) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
     }
@@ -707,6 +736,69 @@ StoreStatus SqliteStore::CountAttempts(std::int64_t* count) {
   if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
   *count = s.Int(0);
   return StoreStatus::kOk;
+}
+
+// The walks read one row at a time under the lock; the visitor must not call back into this store.
+StoreStatus SqliteStore::ForEachUser(const std::function<bool(const StoredUser&)>& visit) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(
+      "SELECT id, user_name, email, password_hash, created_at, updated_at, fields FROM users ORDER BY id");
+  if (!s.ok()) return StoreStatus::kFailed;
+  for (;;) {
+    const int rc = s.Step();
+    if (rc == SQLITE_DONE) return StoreStatus::kOk;
+    if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    StoredUser user{s.Text(0),
+                    s.Text(1),
+                    s.Text(2),
+                    s.Text(3),
+                    s.Int(4),
+                    s.Int(5),
+                    nlohmann::json::parse(s.Text(6), nullptr, false)};
+    if (!user.fields.is_object()) return StoreStatus::kFailed;
+    if (!visit(user)) return StoreStatus::kOk;
+  }
+}
+
+StoreStatus SqliteStore::ForEachSession(
+    const std::function<bool(const std::string&, const std::string&, std::int64_t)>& visit) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("SELECT token_hash, user_id, expires_at FROM sessions ORDER BY token_hash");
+  if (!s.ok()) return StoreStatus::kFailed;
+  for (;;) {
+    const int rc = s.Step();
+    if (rc == SQLITE_DONE) return StoreStatus::kOk;
+    if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    if (!visit(s.Text(0), s.Text(1), s.Int(2))) return StoreStatus::kOk;
+  }
+}
+
+StoreStatus SqliteStore::ForEachObject(const std::function<bool(const StoredObject&)>& visit) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare("SELECT id, class, created_at, updated_at, fields, owner FROM objects ORDER BY id");
+  if (!s.ok()) return StoreStatus::kFailed;
+  for (;;) {
+    const int rc = s.Step();
+    if (rc == SQLITE_DONE) return StoreStatus::kOk;
+    if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    StoredObject object;
+    if (!ReadObject(s.raw(), &object)) return StoreStatus::kFailed;
+    if (!visit(object)) return StoreStatus::kOk;
+  }
+}
+
+StoreStatus SqliteStore::ForEachDevice(const std::function<bool(const std::string&, const std::string&,
+                                                                const std::string&, std::int64_t)>& visit) {
+  std::lock_guard lock(mutex_);
+  auto s = Prepare(
+      "SELECT credential_hash, owner_id, device_id, created_at FROM devices ORDER BY credential_hash");
+  if (!s.ok()) return StoreStatus::kFailed;
+  for (;;) {
+    const int rc = s.Step();
+    if (rc == SQLITE_DONE) return StoreStatus::kOk;
+    if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+    if (!visit(s.Text(0), s.Text(1), s.Text(2), s.Int(3))) return StoreStatus::kOk;
+  }
 }
 
 }  // namespace backend

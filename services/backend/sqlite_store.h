@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ class SqliteStore : public Store {
   StoreStatus FindUserById(const std::string& id, StoredUser* out) override;
   StoreStatus UpdateUserFields(const std::string& id, const nlohmann::json& fields,
                                std::int64_t updatedAtMs) override;
+  StoreStatus UpdateUserFieldsIf(const std::string& id, const nlohmann::json& expected,
+                                 const nlohmann::json& fields, std::int64_t updatedAtMs) override;
+  StoreStatus UpdateObjectFieldsIf(const std::string& className, const std::string& id,
+                                   const nlohmann::json& expected, const nlohmann::json& fields,
+                                   std::int64_t updatedAtMs) override;
   StoreStatus InsertSession(const std::string& tokenHash, const std::string& userId,
                             std::int64_t expiresAtMs) override;
   StoreStatus FindSessionUser(const std::string& tokenHash, std::int64_t nowMs, std::string* userId) override;
@@ -61,6 +67,15 @@ class SqliteStore : public Store {
   StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) override;
   StoreStatus CountAttempts(std::int64_t* count) override;
 
+  // Every row of a table, for copying to another store; a visitor that answers false stops the walk.
+  StoreStatus ForEachUser(const std::function<bool(const StoredUser&)>& visit);
+  StoreStatus ForEachSession(const std::function<bool(const std::string& tokenHash, const std::string& userId,
+                                                      std::int64_t expiresAtMs)>& visit);
+  StoreStatus ForEachObject(const std::function<bool(const StoredObject&)>& visit);
+  StoreStatus ForEachDevice(
+      const std::function<bool(const std::string& credentialHash, const std::string& ownerId,
+                               const std::string& deviceId, std::int64_t createdAtMs)>& visit);
+
   // Bytes a record's identifiers, class and times add to its fields in a reply; budgets count them too.
   static constexpr std::size_t kRecordFrameBytes = 256;
 
@@ -77,6 +92,12 @@ class SqliteStore : public Store {
   bool Exec(const char* sql);
   StoreStatus WriteFieldIndex(const std::string& className, const std::string& id,
                               const nlohmann::json& fields);
+  // The writes of Update*Fields(If): conditional when `expected` is given.
+  StoreStatus UpdateUser(const std::string& id, const nlohmann::json* expected, const nlohmann::json& fields,
+                         std::int64_t updatedAtMs);
+  StoreStatus UpdateObject(const std::string& className, const std::string& id,
+                           const nlohmann::json* expected, const nlohmann::json& fields,
+                           std::int64_t updatedAtMs);
   StoreStatus FindUser(const char* sql, const std::string& key, StoredUser* out);
   void BindQuery(Statement& s, const ObjectQuery& query, std::int64_t limit, std::int64_t skip);
   StoreStatus CollectObjects(Statement& s, std::vector<StoredObject>* out, Budget& budget);

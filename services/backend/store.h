@@ -114,6 +114,26 @@ class Store {
   virtual StoreStatus ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) = 0;
   // Attempt rows now kept (for tests and monitoring).
   virtual StoreStatus CountAttempts(std::int64_t* count) = 0;
+
+  // The same writes, made only while the stored fields are still `expected` (as read before merging);
+  // kNotFound when the row is gone or another writer changed it since. Several processes on one database
+  // merge through these, so that no acknowledged change is lost. The defaults write unconditionally (one
+  // writer only).
+  virtual StoreStatus UpdateUserFieldsIf(const std::string& id, const nlohmann::json& expected,
+                                         const nlohmann::json& fields, std::int64_t updatedAtMs) {
+    (void)expected;
+    return UpdateUserFields(id, fields, updatedAtMs);
+  }
+  virtual StoreStatus UpdateObjectFieldsIf(const std::string& className, const std::string& id,
+                                           const nlohmann::json& expected, const nlohmann::json& fields,
+                                           std::int64_t updatedAtMs) {
+    (void)expected;
+    return UpdateObjectFields(className, id, fields, updatedAtMs);
+  }
+
+  // Whether this thread's last failed call failed because the database could not be reached (as opposed to
+  // refusing or breaking the request); such a call may succeed once the database is back.
+  virtual bool LastFailureUnavailable() const { return false; }
 };
 
 }  // namespace backend

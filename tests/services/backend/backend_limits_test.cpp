@@ -14,8 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-class BackendLimitsTest : public ::testing::TestWithParam<TransportKind> {
+class BackendLimitsTest : public ::testing::TestWithParam<StackParam> {
  protected:
+  void SetUp() override { BRONTEL_REQUIRE_STORE(GetParam().store); }
+
   TempDir dir;
   std::filesystem::path db = dir.path / "backend.sqlite";
   ServiceStack stack{GetParam(), db};
@@ -148,15 +150,16 @@ TEST_P(BackendLimitsTest, OnlyTheCreatingDeviceChangesOrDeletesARecord) {
   EXPECT_EQ(stack.CallAs(mine, "GET", path).body["code"], "E404001");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, BackendLimitsTest,
-                         ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& row) { return KindName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Stacks, BackendLimitsTest, ::testing::ValuesIn(AllStacks()), StackName);
 
 // The throttle, with callers at chosen addresses (the router passes the address on as the HTTP server does).
-class BackendThrottleTest : public ::testing::Test {
+class BackendThrottleTest : public ::testing::TestWithParam<StoreKind> {
  protected:
+  void SetUp() override { BRONTEL_REQUIRE_STORE(GetParam()); }
+
   TempDir dir;
-  EmbeddedTransport service{dir.path / "backend.sqlite", BackendServiceConfig{}};
+  std::string location = TestStoreLocation(GetParam(), dir.path / "backend.sqlite");
+  EmbeddedTransport service{OpenTestStore(location, dir.path / "backend.sqlite"), BackendServiceConfig{}};
 
   std::string LogIn(const std::string& name, const std::string& password, const std::string& address) {
     const json body = {{"userName", name}, {"password", password}};
@@ -168,13 +171,13 @@ class BackendThrottleTest : public ::testing::Test {
     EXPECT_EQ(store().CountAttempts(&rows), StoreStatus::kOk);
     return rows;
   }
-  SqliteStore& store() { return store_; }
+  Store& store() { return *store_; }
 
  private:
-  SqliteStore store_{dir.path / "backend.sqlite"};
+  std::unique_ptr<Store> store_ = OpenTestStore(location, dir.path / "backend.sqlite");
 };
 
-TEST_F(BackendThrottleTest, ParallelGuessesGetFiveChecksAndAStrangerCannotLockThePlayerOut) {
+TEST_P(BackendThrottleTest, ParallelGuessesGetFiveChecksAndAStrangerCannotLockThePlayerOut) {
   const json up = {{"userName", "victim"}, {"email", "v@mail.test"}, {"password", "right"}};
   ASSERT_EQ(service.Call(ApiRequest{"POST", "/v1/users", up.dump(), ""}).status, 201);
 
@@ -202,7 +205,7 @@ TEST_F(BackendThrottleTest, ParallelGuessesGetFiveChecksAndAStrangerCannotLockTh
   EXPECT_EQ(LogIn("victim", "right", "203.0.113.9"), "ok");
 }
 
-TEST_F(BackendThrottleTest, OversizedNamesCostNothingAndTheTableIsBounded) {
+TEST_P(BackendThrottleTest, OversizedNamesCostNothingAndTheTableIsBounded) {
   const std::string longName(60 * 1000, 'n');
   for (int i = 0; i < 100; ++i) {
     EXPECT_EQ(LogIn(longName + std::to_string(i), "x", "203.0.113.7"), "E400002");
@@ -214,16 +217,20 @@ TEST_F(BackendThrottleTest, OversizedNamesCostNothingAndTheTableIsBounded) {
   BackendServiceConfig config;
   config.maxTrackedLoginAttempts = 41;
   TempDir other;
-  EmbeddedTransport capped(other.path / "backend.sqlite", config);
+  const std::string otherLocation = TestStoreLocation(GetParam(), other.path / "backend.sqlite");
+  EmbeddedTransport capped(OpenTestStore(otherLocation, other.path / "backend.sqlite"), config);
   for (int i = 0; i < 30; ++i) {
     const json body = {{"userName", "u" + std::to_string(i)}, {"password", "x"}};
     capped.Call(ApiRequest{"POST", "/v1/login", body.dump(), "", "", "10.0.0." + std::to_string(i)});
   }
-  SqliteStore view(other.path / "backend.sqlite");
+  const std::unique_ptr<Store> view = OpenTestStore(otherLocation, other.path / "backend.sqlite");
   std::int64_t rows = -1;
-  ASSERT_EQ(view.CountAttempts(&rows), StoreStatus::kOk);
+  ASSERT_EQ(view->CountAttempts(&rows), StoreStatus::kOk);
   EXPECT_EQ(rows, 41);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendThrottleTest, ::testing::Values(StoreKind::kSqlite, StoreKind::kPostgres),
+                         [](const auto& row) { return StoreName(row.param); });
 
 // Records stored before devices owned them belong to the first device that writes them.
 TEST(BackendOwnershipTest, AnUnownedRecordGoesToItsFirstWriter) {

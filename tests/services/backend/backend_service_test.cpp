@@ -15,8 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-class BackendServiceTest : public ::testing::TestWithParam<TransportKind> {
+class BackendServiceTest : public ::testing::TestWithParam<StackParam> {
  protected:
+  void SetUp() override { BRONTEL_REQUIRE_STORE(GetParam().store); }
+
   TempDir dir;
   std::filesystem::path db = dir.path / "backend.sqlite";
   ServiceStack stack{GetParam(), db};
@@ -206,6 +208,7 @@ TEST_P(BackendServiceTest, MetacharactersAreStoredAsPlainText) {
 }
 
 TEST_P(BackendServiceTest, DatabaseHoldsNoPasswordOrTokenInClear) {
+  if (GetParam().store != StoreKind::kSqlite) GTEST_SKIP() << "reads the bytes of the SQLite file";
   const std::string password = "hunter2-clear-text-marker";
   auto up = SignUp("keeper", password);
   const std::string token = up.body["sessionToken"];
@@ -300,9 +303,7 @@ TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
             "E400005");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
-                         ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
-                         [](const auto& row) { return KindName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Stacks, BackendServiceTest, ::testing::ValuesIn(AllStacks()), StackName);
 
 // Storage that fails every call: each request gets "E500001" and nothing is taken for a wrong password.
 class FailingStore : public Store {
