@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   backend::BackendServiceConfig config;
+  // The operator's key for sending notifications comes from the environment, never the command line, where
+  // every local user could read it; without it nobody can send through the HTTP interface.
+  if (const char* key = std::getenv("BRONTEL_BACKEND_PUSH_KEY"); key != nullptr) config.pushSenderKey = key;
   if (const std::string problem = config.Validate(); !problem.empty()) {
     std::fprintf(stderr, "brontel-backend: %s\n", problem.c_str());
     return 1;
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
                  "unencrypted\n",
                  bind.c_str());
   }
-  std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound, db.c_str());
+  std::printf("brontel-backend listening on http://%s:%d (database %s; sending notifications %s)\n",
+              bind.c_str(), bound, db.c_str(), config.pushSenderKey.empty() ? "off" : "on");
   std::fflush(stdout);
   const bool ok = server.Listen();
   // Listen also ends when serving fails; wake the stopper so it can be joined.

@@ -207,7 +207,32 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     if (!deviceId || !applicationId) {
       return ErrorReply(Malformed("A registration needs text \"deviceId\" and \"applicationId\"."));
     }
-    if (auto e = service_.RegisterInstallation(*deviceId, *applicationId)) return ErrorReply(*e);
+    return Reply(service_.RegisterInstallation(*deviceId, *applicationId),
+                 [](const std::string& installationToken) {
+                   return json{{"installationToken", installationToken}};
+                 });
+  }
+  if (area == "installations" && parts.size() == 3 && parts[2] == "notifications" && method == "POST") {
+    const std::string* deviceId = Text(body, "deviceId");
+    const std::string* installationToken = Text(body, "installationToken");
+    if (!deviceId || !installationToken) {
+      return ErrorReply(Malformed("A fetch needs text \"deviceId\" and \"installationToken\"."));
+    }
+    return Reply(service_.TakeNotifications(*deviceId, *installationToken),
+                 [](const std::vector<json>& notifications) {
+                   return json{{"notifications", notifications}};
+                 });
+  }
+  if (area == "push" && parts.size() == 2 && method == "POST") {
+    // Sending is the operator's: the bearer token must be the configured sender key.
+    if (!service_.IsPushSender(token)) {
+      return ErrorReply(Error{codes::kNotOwner, "Only the operator may send notifications."});
+    }
+    const std::string* deviceId = Text(body, "deviceId");
+    if (!deviceId) return ErrorReply(Malformed("A notification needs text \"deviceId\"."));
+    const auto payload = body.find("payload");
+    if (auto e = service_.SendNotification(*deviceId, payload == body.end() ? json() : *payload))
+      return ErrorReply(*e);
     return Ok(json::object());
   }
   if (area == "users" && parts.size() == 3) {

@@ -108,6 +108,8 @@ BackendClientConfig BackendClientConfig::FromSettings(const engine::Settings& se
       1024u * 1024u;
   config.timeoutSeconds = static_cast<int>(settings.GetInt("backend.timeoutSeconds", config.timeoutSeconds));
   config.registerForPush = settings.GetBool("backend.registerForPush", config.registerForPush);
+  config.pushPollSeconds =
+      static_cast<float>(settings.GetDouble("backend.pushPollSeconds", config.pushPollSeconds));
   return config;
 }
 
@@ -202,9 +204,18 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
 
   LoadKeptSession();
   if (config_.registerForPush) RegisterForPush();
+  if (config_.registerForPush && config_.pushPollSeconds > 0.0f) {
+    pushPollSystem_ = world_.AddFrameSystem(engine::FramePhase::BeforeUpdate, [this](float dt) {
+      sincePushPoll_ += dt;
+      if (sincePushPoll_ < config_.pushPollSeconds) return;
+      sincePushPoll_ = 0.0f;
+      FetchNotifications();
+    });
+  }
 }
 
 BackendClient::~BackendClient() {
+  if (pushPollSystem_ != 0) world_.RemoveSystem(pushPollSystem_);
   worker_.reset();
   self_.reset();
   if (currentUser_) KeepSession();
@@ -514,8 +525,35 @@ void BackendClient::RegisterForPush() {
   json body = {{"deviceId", world_.device().uniqueIdentifier()},
                {"applicationId", world_.device().applicationId()}};
   Send(ApiRequest{"POST", "/v1/installations", body.dump(), ""}, [this](const ApiReply& reply) {
-    const auto error = ReplyError(reply, ParseBody(reply));
+    const json parsed = ParseBody(reply);
+    auto error = ReplyError(reply, parsed);
+    const auto token = error ? parsed.end() : parsed.find("installationToken");
+    if (!error && (token == parsed.end() || !token->is_string())) {
+      error = Error{codes::kInternal, "The backend sent a registration without an installation token."};
+    }
+    if (!error) installationToken_ = token->get<std::string>();
     RaisePushRegistration(error ? std::optional<std::string>(error->message) : std::nullopt);
+  });
+}
+
+void BackendClient::FetchNotifications() {
+  if (installationToken_.empty() || fetchingNotifications_) return;
+  fetchingNotifications_ = true;
+  json body = {{"deviceId", world_.device().uniqueIdentifier()}, {"installationToken", installationToken_}};
+  Send(ApiRequest{"POST", "/v1/installations/notifications", body.dump(), ""}, [this](const ApiReply& reply) {
+    fetchingNotifications_ = false;
+    const json parsed = ParseBody(reply);
+    if (auto error = ReplyError(reply, parsed)) {
+      // Polled every few seconds: one line per run of failures, not one per poll.
+      if (!notificationFetchFailing_)
+        world_.log().Warning("backend: fetching notifications failed: " + error->code + " " + error->message);
+      notificationFetchFailing_ = true;
+      return;
+    }
+    notificationFetchFailing_ = false;
+    const auto list = parsed.find("notifications");
+    if (list == parsed.end() || !list->is_array()) return;
+    for (const json& payload : *list) RaisePushReceived(Value::FromJson(payload));
   });
 }
 

@@ -37,11 +37,15 @@ struct BackendClientConfig {
   int timeoutSeconds = 10;
   // Registers the device for push notifications when the client starts; the outcome is a registration event.
   bool registerForPush = true;
+  // How often (in seconds of the world's scaled time) a registered device fetches its notifications; 0: only
+  // when FetchNotifications is called.
+  float pushPollSeconds = 0.0f;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
-  // "backend.timeoutSeconds", "backend.registerForPush".
+  // "backend.timeoutSeconds", "backend.registerForPush",
+  // "backend.pushPollSeconds".
   static BackendClientConfig FromSettings(const engine::Settings& settings);
 };
 
@@ -96,6 +100,9 @@ class BackendClient {
   // The simulated push network: callable from any thread; handlers see the event on the main thread.
   void RaisePushRegistration(std::optional<std::string> errorMessage);
   void RaisePushReceived(Value payload);
+  // Asks the service for the notifications queued for this device; each arrives as a push-received event.
+  // Does nothing before the registration has succeeded or while a fetch is out.
+  void FetchNotifications();
 
   // Requests made and not yet completed on the main thread (tests step the world until this is 0).
   int InFlight() const { return inFlight_; }
@@ -121,6 +128,12 @@ class BackendClient {
   std::shared_ptr<User> currentUser_;
   std::string sessionToken_;
   int inFlight_ = 0;
+
+  std::string installationToken_;
+  bool fetchingNotifications_ = false;
+  bool notificationFetchFailing_ = false;
+  float sincePushPoll_ = 0.0f;
+  int pushPollSystem_ = 0;
 
   std::map<int, PushRegistrationHandler> registrationHandlers_;
   std::map<int, PushReceivedHandler> receivedHandlers_;

@@ -342,8 +342,8 @@ Result<std::int64_t> BackendService::Count(const ObjectQuery& query) {
   return count;
 }
 
-std::optional<Error> BackendService::RegisterInstallation(const std::string& deviceId,
-                                                          const std::string& applicationId) {
+Result<std::string> BackendService::RegisterInstallation(const std::string& deviceId,
+                                                         const std::string& applicationId) {
   const auto bad = [](const std::string& text) {
     return text.empty() || text.size() > kMaxKey * 2 || HasControlChars(text);
   };
@@ -351,7 +351,43 @@ std::optional<Error> BackendService::RegisterInstallation(const std::string& dev
     return MakeError(codes::kBadField, "The device and application identifiers must be 1 to 128 characters.");
   }
   if (store_.UpsertInstallation(deviceId, applicationId, Now()) != StoreStatus::kOk) return StoreError();
+  std::string token = credentials::NewToken();
+  std::lock_guard lock(mutex_);
+  // A device registers at every start: what was queued for it meanwhile stays queued.
+  pushInstallations_[deviceId].tokenHash = credentials::HashToken(token);
+  return token;
+}
+
+std::optional<Error> BackendService::SendNotification(const std::string& deviceId,
+                                                      const nlohmann::json& payload) {
+  if (auto e = CheckFields(nlohmann::json{{"payload", payload}})) return e;
+  std::lock_guard lock(mutex_);
+  auto it = pushInstallations_.find(deviceId);
+  if (it == pushInstallations_.end()) {
+    return MakeError(codes::kNotFound, "No device of that identifier is registered for notifications.");
+  }
+  auto& pending = it->second.pending;
+  pending.push_back(payload);
+  while (pending.size() > config_.maxPendingNotifications) pending.pop_front();
   return std::nullopt;
+}
+
+Result<std::vector<nlohmann::json>> BackendService::TakeNotifications(const std::string& deviceId,
+                                                                      const std::string& installationToken) {
+  std::lock_guard lock(mutex_);
+  auto it = pushInstallations_.find(deviceId);
+  if (it == pushInstallations_.end() || installationToken.empty() ||
+      !credentials::SameHash(it->second.tokenHash, credentials::HashToken(installationToken))) {
+    return MakeError(codes::kNotSignedIn, "The installation token is not valid; register the device again.");
+  }
+  std::vector<nlohmann::json> taken(it->second.pending.begin(), it->second.pending.end());
+  it->second.pending.clear();
+  return taken;
+}
+
+bool BackendService::IsPushSender(const std::string& key) const {
+  if (config_.pushSenderKey.empty() || key.empty()) return false;
+  return credentials::SameHash(credentials::HashToken(config_.pushSenderKey), credentials::HashToken(key));
 }
 
 }  // namespace backend

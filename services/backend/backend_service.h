@@ -25,6 +25,11 @@ struct BackendServiceConfig {
   int maxFailedLogins = 5;
   std::int64_t failedLoginWindowMs = 10LL * 60 * 1000;
   int maxFindLimit = 1000;
+  // The key an operator sends (as the bearer token) to deliver a notification over the HTTP interface;
+  // empty: nobody may send through it, only through SendNotification in this process.
+  std::string pushSenderKey;
+  // Notifications kept per device until it fetches them; beyond this the oldest are dropped.
+  std::size_t maxPendingNotifications = 100;
   // Milliseconds since the epoch, UTC; tests pass their own clock.
   std::function<std::int64_t()> nowMs;
 
@@ -63,8 +68,17 @@ class BackendService {
   std::optional<Error> DeleteObject(const std::string& className, const std::string& id);
   Result<std::vector<StoredObject>> Find(ObjectQuery query);
   Result<std::int64_t> Count(const ObjectQuery& query);
-  // Registers a device for push notifications of an application.
-  std::optional<Error> RegisterInstallation(const std::string& deviceId, const std::string& applicationId);
+  // Registers a device for push notifications of an application. The result is the installation token that
+  // the device shows when it fetches its notifications; each registration replaces the earlier token.
+  Result<std::string> RegisterInstallation(const std::string& deviceId, const std::string& applicationId);
+  // The simulated push network. Queues `payload` (a field value) for a device registered since the service
+  // started; tokens and queued notifications live in memory only.
+  std::optional<Error> SendNotification(const std::string& deviceId, const nlohmann::json& payload);
+  // Hands out and forgets the device's queued notifications, oldest first.
+  Result<std::vector<nlohmann::json>> TakeNotifications(const std::string& deviceId,
+                                                        const std::string& installationToken);
+  // Whether `key` is the operator's push-sender key (never true when none is configured).
+  bool IsPushSender(const std::string& key) const;
 
   static std::optional<Error> CheckUserName(const std::string& userName);
   static std::optional<Error> CheckEmail(const std::string& email);
@@ -84,6 +98,12 @@ class BackendService {
   // Serialises the read-merge-write of records and guards the failed log-in log.
   std::mutex mutex_;
   std::map<std::string, std::deque<std::int64_t>> failedLogins_;
+  struct PushInstallation {
+    std::string tokenHash;
+    std::deque<nlohmann::json> pending;
+  };
+  // Guarded by mutex_, keyed by device id.
+  std::map<std::string, PushInstallation> pushInstallations_;
   // Verified against for unknown names, so that they cost as much as a wrong password.
   std::string decoyHash_;
 };

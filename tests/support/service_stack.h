@@ -42,9 +42,13 @@ struct TempDir {
 // A real service on a real SQLite file, reached in-process or over HTTP on loopback.
 class ServiceStack {
  public:
+  // The operator's key for sending notifications through the HTTP interface.
+  static constexpr const char* kPushSenderKey = "test-operator-push-key";
+
   ServiceStack(TransportKind kind, const std::filesystem::path& dbFile) {
     BackendServiceConfig config;
     config.nowMs = [this] { return clockMs.load(); };
+    config.pushSenderKey = kPushSenderKey;
     embedded_ = std::make_shared<EmbeddedTransport>(dbFile, config);
     if (kind == TransportKind::kEmbedded) {
       transport = embedded_;
@@ -77,6 +81,9 @@ class ServiceStack {
     const ApiReply r = transport->Call(ApiRequest{method, path, body, token});
     return Reply{r.status, nlohmann::json::parse(r.body, nullptr, false)};
   }
+
+  // The service behind either transport, for what only the operator does (sending notifications).
+  BackendService& service() { return embedded_->service(); }
 
   std::atomic<std::int64_t> clockMs{1'798'000'000'000};
   std::shared_ptr<Transport> transport;

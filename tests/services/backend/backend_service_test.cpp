@@ -249,6 +249,68 @@ TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
             "E400005");
 }
 
+// Only the operator sends; a device fetches only its own queue, with the token its registration gave it.
+TEST_P(BackendServiceTest, NotificationsGoFromTheOperatorToTheRegisteredDeviceOnly) {
+  const auto registerDevice = [this](const std::string& deviceId) {
+    auto r = stack.Call("POST", "/v1/installations",
+                        {{"deviceId", deviceId}, {"applicationId", "com.brontel.tank"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body["installationToken"].is_string());
+    return r.body.value("installationToken", std::string());
+  };
+  const auto push = [this](const json& body, const std::string& key) {
+    return stack.Call("POST", "/v1/push", body, key).body.value("code", std::string("ok"));
+  };
+  const auto fetch = [this](const std::string& deviceId, const std::string& token) {
+    return stack.Call("POST", "/v1/installations/notifications",
+                      {{"deviceId", deviceId}, {"installationToken", token}});
+  };
+  const std::string tokenA = registerDevice("device-a");
+  const std::string tokenB = registerDevice("device-b");
+  const std::string key = ServiceStack::kPushSenderKey;
+
+  const json hello = {{"deviceId", "device-a"}, {"payload", "hello"}};
+  EXPECT_EQ(push(hello, ""), "E403001");
+  EXPECT_EQ(push(hello, "not-the-key"), "E403001");
+  EXPECT_EQ(push({{"deviceId", "device-a"}, {"payload", {{"nested", 1}}}}, key), "E400005");
+  EXPECT_EQ(push({{"payload", "x"}}, key), "E400001");
+  EXPECT_EQ(push({{"deviceId", "never-registered"}, {"payload", "x"}}, key), "E404001");
+  EXPECT_EQ(push(hello, key), "ok");
+  EXPECT_EQ(push({{"deviceId", "device-a"}}, key), "ok");  // no payload: null
+
+  EXPECT_EQ(fetch("device-a", tokenB).body["code"], "E401001");
+  EXPECT_EQ(fetch("device-a", "").body["code"], "E401001");
+  EXPECT_EQ(fetch("device-b", tokenB).body["notifications"], json::array());
+  auto r = fetch("device-a", tokenA);
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body["notifications"], json::array({"hello", nullptr}));
+  EXPECT_EQ(fetch("device-a", tokenA).body["notifications"], json::array());  // handed out once
+
+  // A new registration replaces the token and keeps what was queued meanwhile.
+  EXPECT_EQ(push(hello, key), "ok");
+  const std::string newTokenA = registerDevice("device-a");
+  EXPECT_EQ(fetch("device-a", tokenA).body["code"], "E401001");
+  EXPECT_EQ(fetch("device-a", newTokenA).body["notifications"], json::array({"hello"}));
+
+  // The queue keeps the newest.
+  for (int i = 0; i < 105; ++i) EXPECT_FALSE(stack.service().SendNotification("device-b", i));
+  const json queued = fetch("device-b", tokenB).body["notifications"];
+  ASSERT_EQ(queued.size(), 100u);
+  EXPECT_EQ(queued.front(), 5);
+  EXPECT_EQ(queued.back(), 104);
+}
+
+TEST(BackendPushSenderTest, NoConfiguredKeyMeansNobodySendsOverTheInterface) {
+  TempDir dir;
+  EmbeddedTransport transport(dir.path / "db.sqlite", BackendServiceConfig{});
+  transport.Call({"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""});
+  for (const char* key : {"", "anything"}) {
+    const ApiReply r = transport.Call({"POST", "/v1/push", R"({"deviceId": "d", "payload": "x"})", key});
+    EXPECT_EQ(r.status, 403) << key;
+  }
+  EXPECT_FALSE(transport.service().SendNotification("d", "x"));  // the operator's own process still can
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BackendServiceTest,
                          ::testing::Values(TransportKind::kEmbedded, TransportKind::kHttp),
                          [](const auto& info) { return KindName(info.param); });
