@@ -75,9 +75,10 @@ class BackendProcess {
   bool stopped_ = false;
 };
 
-ApiReply Call(int port, const std::string& method, const std::string& path, const std::string& body) {
+ApiReply Call(int port, const std::string& method, const std::string& path, const std::string& body,
+              const std::string& token = "") {
   HttpTransport transport("http://127.0.0.1:" + std::to_string(port), 5);
-  return transport.Call(ApiRequest{method, path, body, ""});
+  return transport.Call(ApiRequest{method, path, body, token});
 }
 
 TEST(BackendServerE2eTest, ServesStopsCleanlyAndKeepsItsData) {
@@ -100,6 +101,35 @@ TEST(BackendServerE2eTest, ServesStopsCleanlyAndKeepsItsData) {
   ASSERT_GT(again.port(), 0);
   EXPECT_EQ(Call(again.port(), "POST", "/v1/login", R"({"userName": "e2e", "password": "pw"})").status, 200);
   EXPECT_EQ(again.Stop(), 0);
+}
+
+// The operator's key comes from the environment; a server started without it lets nobody send.
+TEST(BackendServerE2eTest, NotificationsNeedTheOperatorKeyFromTheEnvironment) {
+  TempDir dir;
+  const std::string device = R"({"deviceId": "e2e-device", "applicationId": "com.brontel.tank"})";
+  const std::string hello = R"({"deviceId": "e2e-device", "payload": "hello"})";
+  for (const char* key : {"", "e2e-operator-key"}) {
+    SCOPED_TRACE(key);
+    if (*key != '\0') {
+      ::setenv("BRONTEL_BACKEND_PUSH_KEY", key, 1);
+    } else {
+      ::unsetenv("BRONTEL_BACKEND_PUSH_KEY");
+    }
+    BackendProcess server(dir.path / (std::string("server") + key + ".sqlite"));
+    ::unsetenv("BRONTEL_BACKEND_PUSH_KEY");
+    ASSERT_GT(server.port(), 0);
+    const ApiReply registered = Call(server.port(), "POST", "/v1/installations", device);
+    ASSERT_EQ(registered.status, 200);
+    const std::string token = nlohmann::json::parse(registered.body).value("installationToken", "");
+    EXPECT_EQ(Call(server.port(), "POST", "/v1/push", hello, "guess").status, 403);
+    EXPECT_EQ(Call(server.port(), "POST", "/v1/push", hello, key).status, *key != '\0' ? 200 : 403);
+    const ApiReply fetched =
+        Call(server.port(), "POST", "/v1/installations/notifications",
+             nlohmann::json{{"deviceId", "e2e-device"}, {"installationToken", token}}.dump());
+    EXPECT_EQ(nlohmann::json::parse(fetched.body)["notifications"],
+              *key != '\0' ? nlohmann::json::array({"hello"}) : nlohmann::json::array());
+    EXPECT_EQ(server.Stop(), 0);
+  }
 }
 
 }  // namespace
