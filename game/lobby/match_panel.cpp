@@ -1,0 +1,1 @@
+#include "game/lobby/match_panel.h"

@@ -1,0 +1,1 @@
+#include "game/lobby/my_gizmos.h"
