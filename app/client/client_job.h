@@ -22,6 +22,8 @@ class ClientJob {
   static constexpr int kOnlineFastSpeedUp = 4;
   static constexpr int kAloneMinFrames = 600;
   static constexpr int kAloneMaxFrames = 1200;
+  // Longest wait for the leaderboard's list before the first match (the backend's 10 s time-out and more).
+  static constexpr int kLeaderboardFrames = 900;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -45,6 +47,8 @@ class ClientJob {
   bool WaitingForPeer() const;
   bool StepUntil(const std::function<bool()>& done);
   void PressStart();
+  // Before the first match: opens the lobby's leaderboard, logs its rows once they are built, closes it.
+  void ViewLeaderboard();
   // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such
   // devices do not move in step) leaves it and joins another room or makes one.
   void LookAgainWhenAlone();

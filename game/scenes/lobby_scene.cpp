@@ -5,6 +5,7 @@
 #include "game/match/pool_manager.h"
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
+#include "game/scenes/lobby_ranking_objects.h"
 #include "game/scenes/lobby_screen.h"
 #include "game/scenes/persistent_objects.h"
 #include "game/scenes/scenery.h"
@@ -25,7 +26,11 @@ void BuildLobby(engine::World& world) {
   engine::GameObject* root = engine::GameObject::Find("LobbyRoot");
   const LobbyStartObjects start = BuildLobbyStartObjects(root != nullptr ? &root->transform() : nullptr);
   if (start.loadPanel != nullptr) BuildLoadingDots(world, *start.loadPanel);
-  BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  LobbyManager* lobby = BuildLobbyScreen(root != nullptr ? &root->transform() : nullptr, start);
+  if (lobby != nullptr) {
+    BuildRankingPanel(*lobby, root != nullptr ? &root->transform() : nullptr);
+    BuildPushObject(*lobby);
+  }
   engine::GameObject::Create("NetworkScene")->AddComponent<NetworkScene>();
 }
 
