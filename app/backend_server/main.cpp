@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     settings = std::move(*loaded);
   }
   backend::BackendServiceConfig config = backend::BackendServiceConfig::FromSettings(settings);
+  // The operator's key for sending notifications comes from the environment, never the command line, where
+  // every local user could read it; without it nobody can send through the HTTP interface.
+  if (const char* key = std::getenv("BRONTEL_BACKEND_PUSH_KEY"); key != nullptr) config.pushSenderKey = key;
   if (clockOffset.count() != 0) {
     config.nowMs = [clockOffset] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -160,8 +163,8 @@ int main(int argc, char** argv) {
                  "unencrypted\n",
                  bind.c_str());
   }
-  std::printf("brontel-backend listening on http://%s:%d (database %s)\n", bind.c_str(), bound,
-              shownStore.c_str());
+  std::printf("brontel-backend listening on http://%s:%d (database %s; sending notifications %s)\n",
+              bind.c_str(), bound, shownStore.c_str(), config.pushSenderKey.empty() ? "off" : "on");
   std::fflush(stdout);
   const bool ok = server.Listen();
   // Listen also ends when serving fails; wake the stopper so it can be joined.

@@ -25,6 +25,8 @@
 #include "game/network/prefs_keys.h"
 #include "game/network/room_extensions.h"
 #include "game/network/ui_main.h"
+#include "game/profile/rankin_panel.h"
+#include "game/profile/ranking_data.h"
 #include "game/profile/user_data.h"
 #include "game/scenes/scene_registry.h"
 #include "services/backend/backend_client.h"
@@ -313,6 +315,54 @@ void ClientJob::PressStart() {
   }
 }
 
+void ClientJob::ViewLeaderboard() {
+  engine::Ref<LobbyManager> lobby;
+  engine::Ref<RankinPanel> panel;
+  {
+    engine::World::Scope scope(world_);
+    lobby = engine::Object::FindObjectOfType<LobbyManager>();
+    if (lobby && lobby->rankingPanel) panel = lobby->rankingPanel->GetComponent<RankinPanel>();
+    if (!panel) {
+      world_.log().Info("autopilot: the lobby has no leaderboard");
+      return;
+    }
+    world_.log().Info("autopilot: opens the leaderboard");
+    lobby->OnClickRanking();
+  }
+  Frame();
+  bool openedByHand = false;
+  if (panel && !panel->gameObject().activeInHierarchy()) {
+    // A lobby whose ranking button does not open the panel yet: open it as the button would.
+    engine::World::Scope scope(world_);
+    world_.log().Info("autopilot: the ranking button left the leaderboard closed; opening it directly");
+    panel->gameObject().SetActive(true);
+    openedByHand = true;
+  }
+  // The list is the backend's top-ten find: a few frames, or the request's time-out when it is unreachable.
+  long long waited = 0;
+  if (!StepUntil([&] { return !panel || panel->listBuilt() || ++waited > kLeaderboardFrames; }) || !panel)
+    return;
+  engine::World::Scope scope(world_);
+  int rows = 0;
+  engine::Transform& list = panel->rankContent->transform();
+  for (std::size_t i = 0; i < list.childCount(); ++i) {
+    engine::GameObject& row = list.GetChild(i)->gameObject();
+    const RankingData* data = row.activeSelf() ? row.GetComponent<RankingData>() : nullptr;
+    if (data == nullptr) continue;
+    ++rows;
+    const auto text = [](const engine::Ref<engine::Text>& label) {
+      return label ? label->text : std::string();
+    };
+    const engine::Sprite* flag = data->country ? data->country->sprite : nullptr;
+    world_.log().Info("leaderboard: " + text(data->no) + ". " + text(data->name) + " level " +
+                      text(data->level) + " score " + text(data->score) + " flag " +
+                      (flag != nullptr ? flag->name : "(none)"));
+  }
+  world_.log().Info("autopilot: closes the leaderboard (" + std::to_string(rows) + " rows)");
+  if (lobby) lobby->OnRankingClose();
+  if (openedByHand) panel->gameObject().SetActive(false);
+}
+
 void ClientJob::LookAgainWhenAlone() {
   if (options_.mode == ClientMode::Offline) return;
   net::NetworkClient& client = net::NetworkClient::Of(world_);
@@ -363,6 +413,7 @@ MatchSummary ClientJob::PlayMatch(int number) {
   if (ended) {
     // A frame in the lobby first, so its start buttons have started.
     Frame();
+    if (number == 1) ViewLeaderboard();
     {
       engine::World::Scope scope(world_);
       PassTitleAgain();

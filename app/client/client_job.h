@@ -27,6 +27,8 @@ class ClientJob {
   // Online, how long the device may be without a room (no slot on the server, or no room it can get) before
   // it gives up the match; the setting "roomServer.roomWaitSeconds" changes it.
   static constexpr long long kRoomWaitSeconds = 30;
+  // Longest wait for the leaderboard's list before the first match (the backend's 10 s time-out and more).
+  static constexpr int kLeaderboardFrames = 900;
 
   ClientJob(engine::World& world, const engine::Settings& settings, const ClientOptions& options);
 
@@ -83,6 +85,8 @@ class ClientJob {
   void OpenDailyGrid();
   void BuyCheapestWeaponPack();
   bool LogInThroughTheForm(std::string& error);
+  // Before the first match: opens the lobby's leaderboard, logs its rows once they are built, closes it.
+  void ViewLeaderboard();
   // Online, before the match: a device alone in its room for a while (10 to 20 s, a random pick so two such
   // devices do not move in step) leaves it and joins another room or makes one.
   void LookAgainWhenAlone();

@@ -14,8 +14,11 @@ std::string TextField(const backend::DataObject& record, const char* key) {
   return value.IsText() ? value.AsText() : std::string();
 }
 
+// A boolean is not a number here: the row shows 0 for it, as for an absent field.
 int IntField(const backend::DataObject& record, const char* key) {
-  return record.Has(key) ? record.Get(key).AsInt() : 0;
+  if (!record.Has(key)) return 0;
+  const backend::Value value = record.Get(key);
+  return value.IsNumber() ? value.AsInt() : 0;
 }
 
 }  // namespace

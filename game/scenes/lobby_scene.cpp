@@ -8,6 +8,7 @@
 #include "game/network/lobby_start_objects.h"
 #include "game/network/network_scene.h"
 #include "game/scenes/lobby_daily_objects.h"
+#include "game/scenes/lobby_ranking_objects.h"
 #include "game/scenes/lobby_screen.h"
 #include "game/scenes/lobby_settings_objects.h"
 #include "game/scenes/lobby_shop_objects.h"
@@ -40,6 +41,8 @@ void BuildLobby(engine::World& world) {
     daily = BuildLobbyDailyObjects(parent, *lobby);
     BuildLobbyShopObjects(parent, *lobby);
     BuildLobbySettingsObjects(parent, *lobby);
+    BuildRankingPanel(*lobby, parent);
+    BuildPushObject(*lobby);
   }
   const LobbyTitleObjects title =
       BuildLobbyTitleObjects(root != nullptr ? &root->transform() : nullptr, lobby, start.loginPanel);

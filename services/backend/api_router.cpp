@@ -224,6 +224,23 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
                    return credential.empty() ? json::object() : json{{"deviceCredential", credential}};
                  });
   }
+  if (area == "installations" && parts.size() == 3 && parts[2] == "notifications" && method == "POST") {
+    // The device shows its credential; what was queued for it is handed out once.
+    return Reply(service_.TakeNotifications(request.deviceCredential),
+                 [](const std::vector<json>& notifications) { return json{{"notifications", notifications}}; });
+  }
+  if (area == "push" && parts.size() == 2 && method == "POST") {
+    // Sending is the operator's: the bearer token must be the configured sender key.
+    if (!service_.IsPushSender(token)) {
+      return ErrorReply(Error{codes::kNotOwner, "Only the operator may send notifications."});
+    }
+    const std::string* deviceId = Text(body, "deviceId");
+    if (!deviceId) return ErrorReply(Malformed("A notification needs text \"deviceId\"."));
+    const auto payload = body.find("payload");
+    if (auto e = service_.SendNotification(*deviceId, payload == body.end() ? json() : *payload))
+      return ErrorReply(*e);
+    return Ok(json::object());
+  }
   if (area == "users" && parts.size() == 4 && parts[3] == "password" && method == "PUT") {
     const std::string* current = Text(body, "currentPassword");
     const std::string* next = Text(body, "newPassword");

@@ -98,6 +98,8 @@ BackendClientConfig BackendClientConfig::FromSettings(const engine::Settings& se
   config.timeoutSeconds = static_cast<int>(settings.GetInt("backend.timeoutSeconds", config.timeoutSeconds));
   config.registerForPush = settings.GetBool("backend.registerForPush", config.registerForPush);
   config.embeddedService = BackendServiceConfig::FromSettings(settings);
+  config.pushPollSeconds =
+      static_cast<float>(settings.GetDouble("backend.pushPollSeconds", config.pushPollSeconds));
   return config;
 }
 
@@ -224,9 +226,18 @@ BackendClient::BackendClient(engine::World& world, BackendClientConfig config)
   LoadKeptSession();
   LoadDeviceCredential();
   if (config_.registerForPush) RegisterForPush();
+  if (config_.registerForPush && config_.pushPollSeconds > 0.0f) {
+    pushPollSystem_ = world_.AddFrameSystem(engine::FramePhase::BeforeUpdate, [this](float dt) {
+      sincePushPoll_ += dt;
+      if (sincePushPoll_ < config_.pushPollSeconds) return;
+      sincePushPoll_ = 0.0f;
+      FetchNotifications();
+    });
+  }
 }
 
 BackendClient::~BackendClient() {
+  if (pushPollSystem_ != 0) world_.RemoveSystem(pushPollSystem_);
   worker_.reset();
   self_.reset();
   if (currentUser_) KeepSession();
@@ -639,6 +650,29 @@ void BackendClient::LoadDeviceCredential() {
   if (text.empty() || text.size() > 128) return;
   worker_->SetCredential(std::move(text));
   hasDeviceCredential_ = true;
+}
+
+void BackendClient::FetchNotifications() {
+  // The device shows its credential (the worker adds it to every request); without one nothing is queued
+  // for it yet.
+  if (!hasDeviceCredential_ || fetchingNotifications_) return;
+  fetchingNotifications_ = true;
+  Send(ApiRequest{"POST", "/v1/installations/notifications", "{}", ""}, [this](const ApiReply& reply) {
+    fetchingNotifications_ = false;
+    const json parsed = ParseBody(reply);
+    if (auto error = ReplyError(reply, parsed)) {
+      NoteDeviceError(error);
+      // Polled every few seconds: one line per run of failures, not one per poll.
+      if (!notificationFetchFailing_)
+        world_.log().Warning("backend: fetching notifications failed: " + error->code + " " + error->message);
+      notificationFetchFailing_ = true;
+      return;
+    }
+    notificationFetchFailing_ = false;
+    const auto list = parsed.find("notifications");
+    if (list == parsed.end() || !list->is_array()) return;
+    for (const json& payload : *list) RaisePushReceived(Value::FromJson(payload));
+  });
 }
 
 int BackendClient::AddPushRegistrationHandler(PushRegistrationHandler handler) {

@@ -43,6 +43,9 @@ struct BackendClientConfig {
   bool registerForPush = true;
   // Limits of an embedded service (its password cost and clock come from the members above).
   BackendServiceConfig embeddedService;
+  // How often (in seconds of the world's scaled time) a registered device fetches its notifications; 0: only
+  // when FetchNotifications is called.
+  float pushPollSeconds = 0.0f;
   // Used instead of `location` when set, e.g. one in-process service shared by several worlds.
   std::shared_ptr<Transport> transport;
   // How a reply's completion reaches the main thread, called on the worker thread with the request it
@@ -50,8 +53,8 @@ struct BackendClientConfig {
   std::function<void(const ApiRequest& request, std::function<void()> completion)> deliver;
 
   // Keys "backend.location", "backend.passwordOpsLimit", "backend.passwordMemLimitMiB",
-  // "backend.timeoutSeconds", "backend.registerForPush"; the embedded service's limits from
-  // "backendService.*" (BackendServiceConfig::FromSettings).
+  // "backend.timeoutSeconds", "backend.registerForPush", "backend.pushPollSeconds"; the embedded service's
+  // limits from "backendService.*" (BackendServiceConfig::FromSettings).
   static BackendClientConfig FromSettings(const engine::Settings& settings);
 };
 
@@ -112,6 +115,9 @@ class BackendClient {
   // The simulated push network: callable from any thread; handlers see the event on the main thread.
   void RaisePushRegistration(std::optional<std::string> errorMessage);
   void RaisePushReceived(Value payload);
+  // Asks the service for the notifications queued for this device; each arrives as a push-received event.
+  // Does nothing before the registration has succeeded or while a fetch is out.
+  void FetchNotifications();
 
   // Requests made and not yet completed on the main thread (tests step the world until this is 0).
   int InFlight() const { return inFlight_; }
@@ -152,6 +158,11 @@ class BackendClient {
   bool hasDeviceCredential_ = false;
   bool registering_ = false;
   int inFlight_ = 0;
+
+  bool fetchingNotifications_ = false;
+  bool notificationFetchFailing_ = false;
+  float sincePushPoll_ = 0.0f;
+  int pushPollSystem_ = 0;
 
   std::map<int, PushRegistrationHandler> registrationHandlers_;
   std::map<int, PushReceivedHandler> receivedHandlers_;

@@ -492,19 +492,55 @@ Result<std::string> BackendService::RegisterInstallation(const std::string& devi
     return MakeError(codes::kBadField, "The device and application identifiers must be 1 to 128 characters.");
   }
   if (store_.UpsertInstallation(deviceId, applicationId, Now()) != StoreStatus::kOk) return StoreError();
+  std::string credential;
+  std::string owner;
   if (!deviceCredential.empty()) {
-    auto owner = DeviceOwner(deviceCredential);
-    if (owner.ok()) return std::string();
-    if (owner.error().code != codes::kDeviceNotRegistered) return owner.error();
+    auto shown = DeviceOwner(deviceCredential);
+    if (shown.ok()) owner = shown.value();
+    else if (shown.error().code != codes::kDeviceNotRegistered) return shown.error();
   }
-  // Ownership follows the credential, never the identifier named: registering as another device gains
-  // nothing.
-  std::string credential = credentials::NewToken() + credentials::NewToken();
-  if (store_.InsertDevice(credentials::HashToken(credential), credentials::NewId() + credentials::NewId(),
-                          deviceId, Now()) != StoreStatus::kOk) {
-    return StoreError();
+  if (owner.empty()) {
+    // Ownership follows the credential, never the identifier named: registering as another device gains
+    // nothing.
+    credential = credentials::NewToken() + credentials::NewToken();
+    owner = credentials::NewId() + credentials::NewId();
+    if (store_.InsertDevice(credentials::HashToken(credential), owner, deviceId, Now()) != StoreStatus::kOk) {
+      return StoreError();
+    }
   }
+  std::lock_guard lock(mutex_);
+  notificationOwners_.try_emplace(deviceId, owner);
   return credential;
+}
+
+std::optional<Error> BackendService::SendNotification(const std::string& deviceId,
+                                                      const nlohmann::json& payload) {
+  if (auto e = CheckFields(nlohmann::json{{"payload", payload}})) return e;
+  std::lock_guard lock(mutex_);
+  auto it = notificationOwners_.find(deviceId);
+  if (it == notificationOwners_.end()) {
+    return MakeError(codes::kNotFound, "No device of that identifier is registered for notifications.");
+  }
+  auto& pending = pendingNotifications_[it->second];
+  pending.push_back(payload);
+  while (pending.size() > config_.maxPendingNotifications) pending.pop_front();
+  return std::nullopt;
+}
+
+Result<std::vector<nlohmann::json>> BackendService::TakeNotifications(const std::string& deviceCredential) {
+  auto owner = DeviceOwner(deviceCredential);
+  if (!owner.ok()) return owner.error();
+  std::lock_guard lock(mutex_);
+  auto it = pendingNotifications_.find(owner.value());
+  if (it == pendingNotifications_.end()) return std::vector<nlohmann::json>{};
+  std::vector<nlohmann::json> taken(it->second.begin(), it->second.end());
+  pendingNotifications_.erase(it);
+  return taken;
+}
+
+bool BackendService::IsPushSender(const std::string& key) const {
+  if (config_.pushSenderKey.empty() || key.empty()) return false;
+  return credentials::SameHash(credentials::HashToken(config_.pushSenderKey), credentials::HashToken(key));
 }
 
 }  // namespace backend

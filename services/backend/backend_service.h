@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +36,11 @@ struct BackendServiceConfig {
   // A record's fields, encoded as JSON, and one find reply's records, in bytes.
   std::size_t maxRecordBytes = 64 * 1024;
   std::size_t maxReplyBytes = 1024 * 1024;
+  // The key an operator sends (as the bearer token) to deliver a notification over the HTTP interface;
+  // empty: nobody may send through it, only through SendNotification in this process.
+  std::string pushSenderKey;
+  // Notifications kept per device until it fetches them; beyond this the oldest are dropped.
+  std::size_t maxPendingNotifications = 100;
   // Milliseconds since the epoch, UTC; tests pass their own clock.
   std::function<std::int64_t()> nowMs;
 
@@ -101,6 +108,13 @@ class BackendService {
   // and gets an empty text.
   Result<std::string> RegisterInstallation(const std::string& deviceId, const std::string& applicationId,
                                            const std::string& deviceCredential = {});
+  // The simulated push network. Queues `payload` (a field value) for a device registered since the service
+  // started; queued notifications live in this process's memory only.
+  std::optional<Error> SendNotification(const std::string& deviceId, const nlohmann::json& payload);
+  // Hands out and forgets the notifications queued for the device of `deviceCredential`, oldest first.
+  Result<std::vector<nlohmann::json>> TakeNotifications(const std::string& deviceCredential);
+  // Whether `key` is the operator's push-sender key (never true when none is configured).
+  bool IsPushSender(const std::string& key) const;
 
   static std::optional<Error> CheckUserName(const std::string& userName);
   static std::optional<Error> CheckEmail(const std::string& email);
@@ -131,6 +145,11 @@ class BackendService {
   BackendServiceConfig config_;
   // Serialises the read-merge-write of records.
   std::mutex mutex_;
+  // Notifications by the owner id of a device credential, and which owner a device identifier was first
+  // registered with (so registering under another device's identifier later does not take its
+  // notifications). Guarded by mutex_.
+  std::map<std::string, std::deque<nlohmann::json>> pendingNotifications_;
+  std::map<std::string, std::string> notificationOwners_;
   // Verified against for unknown names, so that they cost as much as a wrong password.
   std::string decoyHash_;
 };

@@ -54,6 +54,11 @@ std::string HashToken(const std::string& token) {
   return Hex(digest.data(), digest.size());
 }
 
+bool SameHash(const std::string& a, const std::string& b) {
+  Init();
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 std::string NewId() {
   Init();
   std::array<unsigned char, 8> bytes{};

@@ -19,6 +19,8 @@ bool VerifyPassword(const std::string& hash, const std::string& password);
 
 std::string NewToken();
 std::string HashToken(const std::string& token);
+// Compares two hashes in time that does not depend on where they differ.
+bool SameHash(const std::string& a, const std::string& b);
 // A record identifier: 16 lower-case hex digits from 64 random bits.
 std::string NewId();
 

@@ -111,9 +111,13 @@ struct TempDir {
 // A real service on a real SQLite file, reached in-process or over HTTP on loopback.
 class ServiceStack {
  public:
+  // The operator's key for sending notifications through the HTTP interface.
+  static constexpr const char* kPushSenderKey = "test-operator-push-key";
+
   ServiceStack(TransportKind kind, const std::filesystem::path& dbFile) {
     BackendServiceConfig config;
     config.nowMs = [this] { return clockMs.load(); };
+    config.pushSenderKey = kPushSenderKey;
     embedded_ = std::make_shared<EmbeddedTransport>(dbFile, config);
     Start(kind);
   }
@@ -122,6 +126,7 @@ class ServiceStack {
       : location(TestStoreLocation(param.store, dbFile)) {
     BackendServiceConfig config;
     config.nowMs = [this] { return clockMs.load(); };
+    config.pushSenderKey = kPushSenderKey;
     embedded_ = std::make_shared<EmbeddedTransport>(OpenTestStore(location, dbFile), config);
     Start(param.transport);
   }
@@ -178,6 +183,9 @@ class ServiceStack {
     if (device.empty()) device = RegisterDevice();
     return device;
   }
+
+  // The service behind either transport, for what only the operator does (sending notifications).
+  BackendService& service() { return embedded_->service(); }
 
   std::atomic<std::int64_t> clockMs{1'798'000'000'000};
   std::shared_ptr<Transport> transport;

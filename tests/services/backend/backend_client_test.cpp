@@ -457,6 +457,72 @@ TEST_P(BackendClientTest, PushEventsReachTheMainThread) {
   EXPECT_EQ(received.size(), 1u);
 }
 
+// A notification the operator sends reaches the device's handlers on its main thread, through the
+// client's polling; it arrives once.
+TEST(BackendPushDeliveryTest, SentNotificationsArriveOnTheMainThreadOnce) {
+  for (TransportKind kind : {TransportKind::kEmbedded, TransportKind::kHttp}) {
+    SCOPED_TRACE(KindName(kind));
+    TempDir dir;
+    ServiceStack stack(kind, dir.path / "server.sqlite");
+    engine::WorldConfig config;
+    config.dataDir = dir.path / "device";
+    engine::World world(config);
+    BackendClientConfig backend;
+    backend.transport = stack.transport;
+    backend.pushPollSeconds = 0.5f;
+    BackendClient& client = BackendClient::Install(world, backend);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> received;
+    client.AddPushReceivedHandler([&](const Value& payload) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread);
+      received.push_back(payload.AsText());
+    });
+    SettleWorld(world, client);
+    const std::string deviceId = world.device().uniqueIdentifier();
+
+    // Sent from the operator's side, one through the service itself and one over the interface.
+    std::thread operatorThread([&] { EXPECT_FALSE(stack.service().SendNotification(deviceId, "first")); });
+    operatorThread.join();
+    EXPECT_EQ(stack
+                  .Call("POST", "/v1/push", {{"deviceId", deviceId}, {"payload", "second"}},
+                        ServiceStack::kPushSenderKey)
+                  .status,
+              200);
+    EXPECT_TRUE(received.empty());
+    for (int i = 0; i < 20000 && received.size() < 2; ++i) {
+      world.Step(0.05f);
+      if (received.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(received, (std::vector<std::string>{"first", "second"}));
+    for (int i = 0; i < 40; ++i) world.Step(0.05f);  // two more polls find nothing new
+    SettleWorld(world, client);
+    world.Step(0.05f);
+    EXPECT_EQ(received.size(), 2u);
+  }
+}
+
+TEST(BackendPushDeliveryTest, AClientThatDoesNotPollFetchesWhenAsked) {
+  TempDir dir;
+  ServiceStack stack(TransportKind::kEmbedded, dir.path / "server.sqlite");
+  engine::WorldConfig config;
+  config.dataDir = dir.path / "device";
+  engine::World world(config);
+  BackendClientConfig backend;
+  backend.transport = stack.transport;
+  BackendClient& client = BackendClient::Install(world, backend);
+  std::vector<std::string> received;
+  client.AddPushReceivedHandler([&](const Value& payload) { received.push_back(payload.AsText()); });
+  SettleWorld(world, client);
+  EXPECT_FALSE(stack.service().SendNotification(world.device().uniqueIdentifier(), "hello"));
+  for (int i = 0; i < 100; ++i) world.Step(0.05f);
+  EXPECT_EQ(client.InFlight(), 0);
+  EXPECT_TRUE(received.empty());
+  client.FetchNotifications();
+  SettleWorld(world, client);
+  world.Step(0.05f);
+  EXPECT_EQ(received, std::vector<std::string>{"hello"});
+}
+
 // The client installed on first use takes its location from the world's settings; a location it cannot use or
 // a server that is not there fails every call with "E503002", on the main thread, and nothing else.
 TEST(BackendClientSettingsTest, UnusableLocationsFailCallsCleanly) {

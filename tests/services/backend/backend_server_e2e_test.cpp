@@ -252,5 +252,32 @@ TEST(BackendServerE2eTest, CopyFromSqliteCarriesUsersSessionsAndRecordsOnce) {
   EXPECT_EQ(moved.Stop(), 0);
 }
 
+// The operator's key comes from the environment; a server started without it lets nobody send.
+TEST(BackendServerE2eTest, NotificationsNeedTheOperatorKeyFromTheEnvironment) {
+  TempDir dir;
+  const std::string device = R"({"deviceId": "e2e-device", "applicationId": "com.brontel.tank"})";
+  const std::string hello = R"({"deviceId": "e2e-device", "payload": "hello"})";
+  for (const char* key : {"", "e2e-operator-key"}) {
+    SCOPED_TRACE(key);
+    if (*key != '\0') {
+      ::setenv("BRONTEL_BACKEND_PUSH_KEY", key, 1);
+    } else {
+      ::unsetenv("BRONTEL_BACKEND_PUSH_KEY");
+    }
+    BackendProcess server(dir.path / (std::string("server") + key + ".sqlite"));
+    ::unsetenv("BRONTEL_BACKEND_PUSH_KEY");
+    ASSERT_GT(server.port(), 0);
+    const ApiReply registered = Call(server.port(), "POST", "/v1/installations", device);
+    ASSERT_EQ(registered.status, 200);
+    const std::string credential = nlohmann::json::parse(registered.body).value("deviceCredential", "");
+    EXPECT_EQ(Call(server.port(), "POST", "/v1/push", hello, "guess").status, 403);
+    EXPECT_EQ(Call(server.port(), "POST", "/v1/push", hello, key).status, *key != '\0' ? 200 : 403);
+    const ApiReply fetched = Call(server.port(), "POST", "/v1/installations/notifications", "{}", "", credential);
+    EXPECT_EQ(nlohmann::json::parse(fetched.body)["notifications"],
+              *key != '\0' ? nlohmann::json::array({"hello"}) : nlohmann::json::array());
+    EXPECT_EQ(server.Stop(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace backend::testing

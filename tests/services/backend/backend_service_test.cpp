@@ -303,6 +303,70 @@ TEST_P(BackendServiceTest, PushInstallationsRegisterAndReRegister) {
             "E400005");
 }
 
+// Only the operator sends; a device fetches only its own queue, with the credential its registration gave it.
+TEST_P(BackendServiceTest, NotificationsGoFromTheOperatorToTheRegisteredDeviceOnly) {
+  const auto registerDevice = [this](const std::string& deviceId) {
+    // Shown no credential, as a device that has none yet.
+    auto r = stack.CallAs("", "POST", "/v1/installations",
+                          {{"deviceId", deviceId}, {"applicationId", "com.brontel.tank"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body["deviceCredential"].is_string());
+    return r.body.value("deviceCredential", std::string());
+  };
+  const auto push = [this](const json& body, const std::string& key) {
+    return stack.Call("POST", "/v1/push", body, key).body.value("code", std::string("ok"));
+  };
+  const auto fetch = [this](const std::string& credential) {
+    return stack.CallAs(credential, "POST", "/v1/installations/notifications", json::object());
+  };
+  const std::string tokenA = registerDevice("device-a");
+  const std::string tokenB = registerDevice("device-b");
+  const std::string key = ServiceStack::kPushSenderKey;
+
+  const json hello = {{"deviceId", "device-a"}, {"payload", "hello"}};
+  EXPECT_EQ(push(hello, ""), "E403001");
+  EXPECT_EQ(push(hello, "not-the-key"), "E403001");
+  EXPECT_EQ(push({{"deviceId", "device-a"}, {"payload", {{"nested", 1}}}}, key), "E400005");
+  EXPECT_EQ(push({{"payload", "x"}}, key), "E400001");
+  EXPECT_EQ(push({{"deviceId", "never-registered"}, {"payload", "x"}}, key), "E404001");
+  EXPECT_EQ(push(hello, key), "ok");
+  EXPECT_EQ(push({{"deviceId", "device-a"}}, key), "ok");  // no payload: null
+
+  EXPECT_EQ(fetch("").body["code"], "E401003");
+  EXPECT_EQ(fetch("not-a-credential").body["code"], "E401003");
+  EXPECT_EQ(fetch(tokenB).body["notifications"], json::array());
+  auto r = fetch(tokenA);
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body["notifications"], json::array({"hello", nullptr}));
+  EXPECT_EQ(fetch(tokenA).body["notifications"], json::array());  // handed out once
+
+  // Registering again under device-a's identifier without its credential gains nothing: the queue stays
+  // with the device that registered the identifier first.
+  EXPECT_EQ(push(hello, key), "ok");
+  const std::string stranger = registerDevice("device-a");
+  ASSERT_NE(stranger, tokenA);
+  EXPECT_EQ(fetch(stranger).body["notifications"], json::array());
+  EXPECT_EQ(fetch(tokenA).body["notifications"], json::array({"hello"}));
+
+  // The queue keeps the newest.
+  for (int i = 0; i < 105; ++i) EXPECT_FALSE(stack.service().SendNotification("device-b", i));
+  const json queued = fetch(tokenB).body["notifications"];
+  ASSERT_EQ(queued.size(), 100u);
+  EXPECT_EQ(queued.front(), 5);
+  EXPECT_EQ(queued.back(), 104);
+}
+
+TEST(BackendPushSenderTest, NoConfiguredKeyMeansNobodySendsOverTheInterface) {
+  TempDir dir;
+  EmbeddedTransport transport(dir.path / "db.sqlite", BackendServiceConfig{});
+  transport.Call({"POST", "/v1/installations", R"({"deviceId": "d", "applicationId": "a"})", ""});
+  for (const char* key : {"", "anything"}) {
+    const ApiReply r = transport.Call({"POST", "/v1/push", R"({"deviceId": "d", "payload": "x"})", key});
+    EXPECT_EQ(r.status, 403) << key;
+  }
+  EXPECT_FALSE(transport.service().SendNotification("d", "x"));  // the operator's own process still can
+}
+
 INSTANTIATE_TEST_SUITE_P(Stacks, BackendServiceTest, ::testing::ValuesIn(AllStacks()), StackName);
 
 // Storage that fails every call: each request gets "E500001" and nothing is taken for a wrong password.
