@@ -104,8 +104,16 @@ Player* Autopilot::NearestEnemy(Player& self) const {
   const engine::Vector3 here = self.transform().position();
   Player* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (Player* other : engine::Object::FindObjectsOfType<Player>()) {
-    if (other == &self || !other->gameObject().activeInHierarchy() || TeamOf(*other) == team) continue;
+  if (++tankListAge_ >= kTankListQueries) {
+    tankListAge_ = 0;
+    tanks_.clear();
+    for (Player* tank : engine::Object::FindObjectsOfType<Player>(true)) tanks_.emplace_back(tank);
+  }
+  for (const engine::Ref<Player>& ref : tanks_) {
+    Player* other = ref.get();
+    if (other == nullptr || other == &self || !other->gameObject().activeInHierarchy() ||
+        TeamOf(*other) == team)
+      continue;
     const float d = (other->transform().position() - here).sqrMagnitude();
     if (d < best) {
       best = d;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
 #include "engine/math/vector2.h"
@@ -73,6 +74,11 @@ class Autopilot : public engine::InputSource {
   engine::Vector3 NextWaypoint(const engine::Vector3& from, const engine::Vector3& to, float dt);
 
   engine::World& world_;
+  // The match's tanks, looked up again a few times a second rather than searched for on every query: a new
+  // tank (a match start, a late joiner) is seen within kTankListQueries queries.
+  static constexpr int kTankListQueries = 30;
+  mutable std::vector<engine::Ref<Player>> tanks_;
+  mutable int tankListAge_ = kTankListQueries;
   // Stuck detection: where the tank was when the current check started, and since when.
   // The target's last position, to estimate its velocity.
   const Player* lastTarget_ = nullptr;
