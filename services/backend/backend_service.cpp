@@ -496,8 +496,10 @@ Result<std::string> BackendService::RegisterInstallation(const std::string& devi
   std::string owner;
   if (!deviceCredential.empty()) {
     auto shown = DeviceOwner(deviceCredential);
-    if (shown.ok()) owner = shown.value();
-    else if (shown.error().code != codes::kDeviceNotRegistered) return shown.error();
+    if (shown.ok())
+      owner = shown.value();
+    else if (shown.error().code != codes::kDeviceNotRegistered)
+      return shown.error();
   }
   if (owner.empty()) {
     // Ownership follows the credential, never the identifier named: registering as another device gains
@@ -508,33 +510,37 @@ Result<std::string> BackendService::RegisterInstallation(const std::string& devi
       return StoreError();
     }
   }
-  std::lock_guard lock(mutex_);
-  notificationOwners_.try_emplace(deviceId, owner);
   return credential;
 }
 
 std::optional<Error> BackendService::SendNotification(const std::string& deviceId,
                                                       const nlohmann::json& payload) {
   if (auto e = CheckFields(nlohmann::json{{"payload", payload}})) return e;
-  std::lock_guard lock(mutex_);
-  auto it = notificationOwners_.find(deviceId);
-  if (it == notificationOwners_.end()) {
-    return MakeError(codes::kNotFound, "No device of that identifier is registered for notifications.");
+  // Kept in the store, so a notification sent through one backend process is fetched through any other.
+  std::string owner;
+  switch (store_.FindFirstDeviceOwner(deviceId, &owner)) {
+    case StoreStatus::kOk:
+      break;
+    case StoreStatus::kNotFound:
+      return MakeError(codes::kNotFound, "No device of that identifier is registered for notifications.");
+    default:
+      return StoreError();
   }
-  auto& pending = pendingNotifications_[it->second];
-  pending.push_back(payload);
-  while (pending.size() > config_.maxPendingNotifications) pending.pop_front();
+  if (store_.QueueNotification(owner, payload.dump(), Now(),
+                               static_cast<std::int64_t>(config_.maxPendingNotifications)) !=
+      StoreStatus::kOk)
+    return StoreError();
   return std::nullopt;
 }
 
 Result<std::vector<nlohmann::json>> BackendService::TakeNotifications(const std::string& deviceCredential) {
   auto owner = DeviceOwner(deviceCredential);
   if (!owner.ok()) return owner.error();
-  std::lock_guard lock(mutex_);
-  auto it = pendingNotifications_.find(owner.value());
-  if (it == pendingNotifications_.end()) return std::vector<nlohmann::json>{};
-  std::vector<nlohmann::json> taken(it->second.begin(), it->second.end());
-  pendingNotifications_.erase(it);
+  std::vector<std::string> payloads;
+  if (store_.TakeNotifications(owner.value(), &payloads) != StoreStatus::kOk) return StoreError();
+  std::vector<nlohmann::json> taken;
+  taken.reserve(payloads.size());
+  for (const std::string& text : payloads) taken.push_back(nlohmann::json::parse(text, nullptr, false));
   return taken;
 }
 

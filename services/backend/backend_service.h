@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -108,8 +106,8 @@ class BackendService {
   // and gets an empty text.
   Result<std::string> RegisterInstallation(const std::string& deviceId, const std::string& applicationId,
                                            const std::string& deviceCredential = {});
-  // The simulated push network. Queues `payload` (a field value) for a device registered since the service
-  // started; queued notifications live in this process's memory only.
+  // The simulated push network. Queues `payload` (a field value) in the store for the device that first
+  // registered `deviceId`, so registering later under another device's identifier gains none of them.
   std::optional<Error> SendNotification(const std::string& deviceId, const nlohmann::json& payload);
   // Hands out and forgets the notifications queued for the device of `deviceCredential`, oldest first.
   Result<std::vector<nlohmann::json>> TakeNotifications(const std::string& deviceCredential);
@@ -145,11 +143,6 @@ class BackendService {
   BackendServiceConfig config_;
   // Serialises the read-merge-write of records.
   std::mutex mutex_;
-  // Notifications by the owner id of a device credential, and which owner a device identifier was first
-  // registered with (so registering under another device's identifier later does not take its
-  // notifications). Guarded by mutex_.
-  std::map<std::string, std::deque<nlohmann::json>> pendingNotifications_;
-  std::map<std::string, std::string> notificationOwners_;
   // Verified against for unknown names, so that they cost as much as a wrong password.
   std::string decoyHash_;
 };

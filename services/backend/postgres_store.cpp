@@ -68,6 +68,14 @@ CREATE TABLE IF NOT EXISTS devices (
   device_id TEXT NOT NULL,
   created_at BIGINT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS devices_by_device ON devices(device_id, created_at);
+CREATE TABLE IF NOT EXISTS notifications (
+  seq BIGSERIAL PRIMARY KEY,
+  owner_id TEXT COLLATE "C" NOT NULL,
+  payload TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS notifications_by_owner ON notifications(owner_id, seq);
 CREATE TABLE IF NOT EXISTS attempts (
   seq BIGSERIAL PRIMARY KEY,
   attempt_id TEXT COLLATE "C" NOT NULL,
@@ -712,6 +720,55 @@ StoreStatus PostgresStore::FindDeviceOwner(const std::string& credentialHash, st
   if (!r.ok()) return Failed();
   if (r.rows() == 0) return StoreStatus::kNotFound;
   *ownerId = r.Text(0, 0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus PostgresStore::FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) {
+  Lease c = Borrow();
+  if (!c.ok()) return Failed();
+  Params p;
+  PgResult r = c->Exec("SELECT owner_id FROM devices WHERE device_id = " + p.Add(deviceId) +
+                           " ORDER BY created_at, owner_id LIMIT 1",
+                       p);
+  if (!r.ok()) return Failed();
+  if (r.rows() == 0) return StoreStatus::kNotFound;
+  *ownerId = r.Text(0, 0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus PostgresStore::QueueNotification(const std::string& ownerId, const std::string& payload,
+                                             std::int64_t nowMs, std::int64_t keep) {
+  Lease c = Borrow();
+  return c.InTransaction([&] {
+    {
+      Params p;
+      if (!c->Exec("INSERT INTO notifications (owner_id, payload, created_at) VALUES (" + p.Add(ownerId) +
+                       ", " + p.Add(payload) + ", " + p.Add(nowMs) + ")",
+                   p)
+               .ok())
+        return Failed();
+    }
+    Params p;
+    const std::string owner = p.Add(ownerId);
+    const std::string sql = "DELETE FROM notifications WHERE owner_id = " + owner +
+                            " AND seq NOT IN (SELECT seq FROM notifications WHERE owner_id = " + owner +
+                            " ORDER BY seq DESC LIMIT " + p.Add(keep) + ")";
+    return c->Exec(sql, p).ok() ? StoreStatus::kOk : Failed();
+  });
+}
+
+StoreStatus PostgresStore::TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) {
+  Lease c = Borrow();
+  if (!c.ok()) return Failed();
+  Params p;
+  // One statement takes and forgets them, so two processes never hand out one notification twice.
+  PgResult r =
+      c->Exec("DELETE FROM notifications WHERE owner_id = " + p.Add(ownerId) + " RETURNING seq, payload", p);
+  if (!r.ok()) return Failed();
+  std::vector<std::pair<std::int64_t, std::string>> taken;
+  for (int row = 0; row < r.rows(); ++row) taken.emplace_back(r.Int(row, 0), r.Text(row, 1));
+  std::sort(taken.begin(), taken.end());
+  for (auto& [seq, payload] : taken) payloads->push_back(std::move(payload));
   return StoreStatus::kOk;
 }
 

@@ -59,6 +59,10 @@ class PostgresStore : public Store {
   StoreStatus InsertDevice(const std::string& credentialHash, const std::string& ownerId,
                            const std::string& deviceId, std::int64_t nowMs) override;
   StoreStatus FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) override;
+  StoreStatus FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) override;
+  StoreStatus QueueNotification(const std::string& ownerId, const std::string& payload, std::int64_t nowMs,
+                                std::int64_t keep) override;
+  StoreStatus TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) override;
   StoreStatus ClaimObject(const std::string& className, const std::string& id,
                           const std::string& ownerId) override;
   StoreStatus TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs, std::int64_t windowMs,

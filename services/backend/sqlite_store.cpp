@@ -60,6 +60,14 @@ CREATE TABLE IF NOT EXISTS devices (
   device_id TEXT NOT NULL,
   created_at INTEGER NOT NULL
 );
+CREATE INDEX IF NOT EXISTS devices_by_device ON devices(device_id, created_at);
+CREATE TABLE IF NOT EXISTS notifications (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  owner_id TEXT NOT NULL,
+  payload TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS notifications_by_owner ON notifications(owner_id, seq);
 CREATE TABLE IF NOT EXISTS attempts (
   attempt_id TEXT NOT NULL,
   key TEXT NOT NULL,
@@ -662,6 +670,71 @@ StoreStatus SqliteStore::FindDeviceOwner(const std::string& credentialHash, std:
   if (rc != SQLITE_ROW) return StoreStatus::kFailed;
   *ownerId = s.Text(0);
   return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) {
+  std::lock_guard lock(mutex_);
+  auto s =
+      Prepare("SELECT owner_id FROM devices WHERE device_id = :device ORDER BY created_at, owner_id LIMIT 1");
+  s.Bind(":device", deviceId);
+  const int rc = s.Step();
+  if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
+  if (rc != SQLITE_ROW) return StoreStatus::kFailed;
+  *ownerId = s.Text(0);
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::QueueNotification(const std::string& ownerId, const std::string& payload,
+                                           std::int64_t nowMs, std::int64_t keep) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  bool ok = false;
+  {
+    auto insert =
+        Prepare("INSERT INTO notifications (owner_id, payload, created_at) VALUES (:owner, :payload, :now)");
+    insert.Bind(":owner", ownerId);
+    insert.Bind(":payload", payload);
+    insert.Bind(":now", nowMs);
+    ok = insert.Step() == SQLITE_DONE;
+  }
+  if (ok) {
+    auto trim = Prepare(
+        "DELETE FROM notifications WHERE owner_id = :owner AND seq NOT IN "
+        "(SELECT seq FROM notifications WHERE owner_id = :owner ORDER BY seq DESC LIMIT :keep)");
+    trim.Bind(":owner", ownerId);
+    trim.Bind(":keep", keep);
+    ok = trim.Step() == SQLITE_DONE;
+  }
+  if (ok && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  return StoreStatus::kFailed;
+}
+
+StoreStatus SqliteStore::TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) {
+  std::lock_guard lock(mutex_);
+  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  std::int64_t last = -1;
+  bool ok = true;
+  {
+    auto select = Prepare("SELECT seq, payload FROM notifications WHERE owner_id = :owner ORDER BY seq");
+    select.Bind(":owner", ownerId);
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
+      last = select.Int(0);
+      payloads->push_back(select.Text(1));
+    }
+    ok = rc == SQLITE_DONE;
+  }
+  if (ok && last >= 0) {
+    auto remove = Prepare("DELETE FROM notifications WHERE owner_id = :owner AND seq <= :last");
+    remove.Bind(":owner", ownerId);
+    remove.Bind(":last", last);
+    ok = remove.Step() == SQLITE_DONE;
+  }
+  if (ok && Exec("COMMIT")) return StoreStatus::kOk;
+  Exec("ROLLBACK");
+  payloads->clear();
+  return StoreStatus::kFailed;
 }
 
 StoreStatus SqliteStore::ClaimObject(const std::string& className, const std::string& id,

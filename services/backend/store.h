@@ -100,6 +100,14 @@ class Store {
                                    const std::string& deviceId, std::int64_t nowMs) = 0;
   // kNotFound for an unknown credential.
   virtual StoreStatus FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) = 0;
+  // The owner of the first device credential registered under `deviceId`: where that identifier's push
+  // notifications go. kNotFound when none was.
+  virtual StoreStatus FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) = 0;
+  // Push notifications waiting for a device owner: `payload` is one field value as JSON text; past `keep`
+  // waiting ones the oldest go. Take hands them out oldest first and forgets them, atomically.
+  virtual StoreStatus QueueNotification(const std::string& ownerId, const std::string& payload,
+                                        std::int64_t nowMs, std::int64_t keep) = 0;
+  virtual StoreStatus TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) = 0;
   // Makes `ownerId` the owner of a record that has none; kNotFound when there is no such record.
   virtual StoreStatus ClaimObject(const std::string& className, const std::string& id,
                                   const std::string& ownerId) = 0;

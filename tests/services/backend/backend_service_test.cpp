@@ -156,12 +156,14 @@ TEST_P(BackendServiceTest, WrongCurrentPasswordsCountAsFailedLogIns) {
   const std::string token = up.body["sessionToken"];
   const std::string path = "/v1/users/" + up.body["user"]["id"].get<std::string>() + "/password";
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(stack.Call("PUT", path, {{"currentPassword", "guess"}, {"newPassword", "mine"}}, token).body["code"],
-              "E401002");
+    EXPECT_EQ(
+        stack.Call("PUT", path, {{"currentPassword", "guess"}, {"newPassword", "mine"}}, token).body["code"],
+        "E401002");
   }
   EXPECT_EQ(LogIn("guarded", "right").body["code"], "E429002");
-  EXPECT_EQ(stack.Call("PUT", path, {{"currentPassword", "right"}, {"newPassword", "mine"}}, token).body["code"],
-            "E429002");
+  EXPECT_EQ(
+      stack.Call("PUT", path, {{"currentPassword", "right"}, {"newPassword", "mine"}}, token).body["code"],
+      "E429002");
 }
 
 TEST_P(BackendServiceTest, OverlongLogInsAreRefusedWithoutBeingTracked) {
@@ -410,6 +412,13 @@ class FailingStore : public Store {
     return StoreStatus::kFailed;
   }
   StoreStatus FindDeviceOwner(const std::string&, std::string*) override { return StoreStatus::kFailed; }
+  StoreStatus FindFirstDeviceOwner(const std::string&, std::string*) override { return StoreStatus::kFailed; }
+  StoreStatus QueueNotification(const std::string&, const std::string&, std::int64_t, std::int64_t) override {
+    return StoreStatus::kFailed;
+  }
+  StoreStatus TakeNotifications(const std::string&, std::vector<std::string>*) override {
+    return StoreStatus::kFailed;
+  }
   StoreStatus ClaimObject(const std::string&, const std::string&, const std::string&) override {
     return StoreStatus::kFailed;
   }

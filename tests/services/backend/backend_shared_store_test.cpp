@@ -24,6 +24,19 @@ class SharedStoreTest : public ::testing::TestWithParam<StoreKind> {
   static json Body(const ApiReply& reply) { return json::parse(reply.body, nullptr, false); }
 };
 
+// A notification sent through one process waits in the store: the device fetches it through the other,
+// once.
+TEST_P(SharedStoreTest, ANotificationSentThroughOneIsFetchedThroughTheOther) {
+  const std::string credential =
+      Body(first.Call(ApiRequest{"POST", "/v1/installations",
+                                 R"({"deviceId": "phone", "applicationId": "a"})", ""}))["deviceCredential"];
+  ASSERT_FALSE(credential.empty());
+  EXPECT_FALSE(first.service().SendNotification("phone", "hello"));
+  const ApiRequest fetch{"POST", "/v1/installations/notifications", "{}", "", credential};
+  EXPECT_EQ(Body(second.Call(fetch))["notifications"], json::array({"hello"}));
+  EXPECT_EQ(Body(first.Call(fetch))["notifications"], json::array());
+}
+
 TEST_P(SharedStoreTest, ConcurrentSavesThroughBothKeepEveryChange) {
   const json up = {{"userName", "shared"}, {"email", "s@mail.test"}, {"password", "pw"}};
   const json made = Body(first.Call(ApiRequest{"POST", "/v1/users", up.dump(), ""}));
