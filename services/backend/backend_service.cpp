@@ -110,9 +110,16 @@ BackendService::BackendService(Store& store, BackendServiceConfig config)
           .count();
     };
   }
-  decoyHash_ =
-      credentials::HashPassword(credentials::NewToken(), config_.passwordOpsLimit, config_.passwordMemLimit)
-          .value_or(std::string());
+}
+
+const std::string& BackendService::DecoyHash() {
+  // Made at the first log-in of an unknown name rather than at start, which every launch (offline too) paid.
+  std::call_once(decoyOnce_, [this] {
+    decoyHash_ =
+        credentials::HashPassword(credentials::NewToken(), config_.passwordOpsLimit, config_.passwordMemLimit)
+            .value_or(std::string());
+  });
+  return decoyHash_;
 }
 
 std::optional<Error> BackendService::CheckUserName(const std::string& userName) {
@@ -241,7 +248,7 @@ Status BackendService::VerifyThrottled(const std::string& userName, const Stored
     default:
       return StoreError();
   }
-  const bool verified = credentials::VerifyPassword(user ? user->passwordHash : decoyHash_, password) && user;
+  const bool verified = credentials::VerifyPassword(user ? user->passwordHash : DecoyHash(), password) && user;
   if (!verified) return WrongIdOrPassword();
   if (store_.ReleaseAttempt(attempt, pair) != StoreStatus::kOk) return StoreError();
   return Status::Ok();

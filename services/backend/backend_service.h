@@ -143,7 +143,10 @@ class BackendService {
   BackendServiceConfig config_;
   // Serialises the read-merge-write of records.
   std::mutex mutex_;
-  // Verified against for unknown names, so that they cost as much as a wrong password.
+  // Verified against for unknown names, so that they cost as much as a wrong password; made once, when first
+  // needed.
+  const std::string& DecoyHash();
+  std::once_flag decoyOnce_;
   std::string decoyHash_;
 };
 
