@@ -114,18 +114,30 @@ ScreenRect UiDrawer::RectFor(GameObject& go, const ScreenRect& parent, int slot,
   return r;
 }
 
+ScreenRect UiDrawer::GridCell(const GridLayout& grid, const ScreenRect& parent, int slot) const {
+  const int columns = std::max(1, grid.columns);
+  const float column = static_cast<float>(slot % columns);
+  const float row = static_cast<float>(slot / columns);
+  const float w = grid.cellSize.x * scale_;
+  const float h = grid.cellSize.y * scale_;
+  return ScreenRect{parent.x + column * (w + grid.spacing.x * scale_),
+                    parent.y + parent.h - h - row * (h + grid.spacing.y * scale_), w, h};
+}
+
 void UiDrawer::LayoutChildren(Transform& parent, const ScreenRect& rect) {
   int slots = 0;
   for (std::size_t i = 0; i < parent.childCount(); ++i) {
     GameObject& child = parent.GetChild(i)->gameObject();
     if (child.activeSelf() && child.GetComponent<RectLayout>() == nullptr && IsWidget(child)) ++slots;
   }
+  const auto* grid = parent.gameObject().GetComponent<GridLayout>();
   int slot = 0;
   for (std::size_t i = 0; i < parent.childCount(); ++i) {
     GameObject& child = parent.GetChild(i)->gameObject();
     if (!child.activeSelf() || child.GetComponent<Canvas>() != nullptr) continue;
     const bool stacked = child.GetComponent<RectLayout>() == nullptr && IsWidget(child);
-    const ScreenRect r = RectFor(child, rect, slot, slots);
+    const ScreenRect r =
+        stacked && grid != nullptr ? GridCell(*grid, rect, slot) : RectFor(child, rect, slot, slots);
     if (stacked) ++slot;
     if (r.w <= 0.0f || r.h <= 0.0f) continue;
     DrawWidget(child, r);

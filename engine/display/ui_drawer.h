@@ -12,6 +12,7 @@ namespace engine {
 class Canvas;
 class Component;
 class GameObject;
+class GridLayout;
 class InputField;
 class Joystick;
 class Transform;
@@ -55,6 +56,7 @@ class UiDrawer {
  private:
   void LayoutChildren(Transform& parent, const ScreenRect& rect);
   ScreenRect RectFor(GameObject& object, const ScreenRect& parent, int slot, int slots) const;
+  ScreenRect GridCell(const GridLayout& grid, const ScreenRect& parent, int slot) const;
   void DrawWidget(GameObject& object, const ScreenRect& rect);
   int FontPixels(int size) const;
 

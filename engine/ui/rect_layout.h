@@ -34,4 +34,13 @@ class RectLayout final : public ComponentOf<RectLayout> {
   }
 };
 
+// Lays the widgets of its object that have no RectLayout of their own in a grid instead of a stack: rows of
+// `columns` cells of `cellSize` (reference units) from the top left, `spacing` apart.
+class GridLayout final : public ComponentOf<GridLayout> {
+ public:
+  Vector2 cellSize{100.0f, 100.0f};
+  Vector2 spacing;
+  int columns = 1;
+};
+
 }  // namespace engine
