@@ -479,6 +479,10 @@ void LabelLobbyPanels(engine::World& world, engine::GameObject& root) {
   };
   engine::World::CreationBatch batch(world);
   engine::Transform& r = root.transform();
+  // The header and the button columns are drawn before the panels, which open over them as dialogs.
+  for (const char* underPanels : {"LobbyButtons", "Header"}) {
+    if (engine::Transform* t = r.Find(underPanels)) t->SetAsFirstSibling();
+  }
   for (const Caption& c : kCaptions) {
     engine::Transform* panel = r.Find(c.panel);
     if (panel == nullptr || panel->Find(c.name) != nullptr) continue;

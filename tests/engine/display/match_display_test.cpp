@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "client/client_job.h"
 #include "client/client_options.h"
@@ -15,6 +17,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "game/lobby/lobby_manager.h"
 #include "game/match/player.h"
 #include "game/match/player_bot.h"
 #include "game/network/game_manager.h"
@@ -205,6 +208,78 @@ TEST_F(LobbyWindow, ClickOnTheStartButtonStartsAndBesideItDoesNot) {
   window->PointerUp(*world, 0, rect->center());
   Step(2);
   EXPECT_TRUE(loadPanel->activeSelf());
+}
+
+bool Inside(const engine::display::ScreenRect& inner, const engine::display::ScreenRect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+         inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
+}
+bool Overlap(const engine::display::ScreenRect& a, const engine::display::ScreenRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The title overlay's guest button is a readable, pressable button inside its dialog and clear of the start
+// buttons; the daily bonus shows its fifteen days as a five by three grid inside its panel.
+TEST_F(LobbyWindow, TitleOverlayAndDailyGridLandWhereTheLayoutPutsThem) {
+  Step(3);
+  Frame();
+  engine::GameObject* guest = engine::GameObject::Find("GuestLoginBt");
+  engine::GameObject* dialog = engine::GameObject::Find("TitleMain");
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  const engine::display::ScreenRect* guestRect = window->ui().RectOf(*guest);
+  const engine::display::ScreenRect* dialogRect = window->ui().RectOf(*dialog);
+  ASSERT_NE(guestRect, nullptr);
+  ASSERT_NE(dialogRect, nullptr);
+  EXPECT_TRUE(Inside(*guestRect, {0, 0, 1280, 720}));
+  EXPECT_TRUE(Inside(*guestRect, *dialogRect));
+  EXPECT_GT(guestRect->w, 200.0f);
+  EXPECT_GT(guestRect->h, 40.0f);
+  for (const char* start : {"StartBt", "StartMultiBt"}) {
+    engine::GameObject* button = engine::GameObject::Find(start);
+    ASSERT_NE(button, nullptr) << start;
+    const engine::display::ScreenRect* rect = window->ui().RectOf(*button);
+    ASSERT_NE(rect, nullptr) << start;
+    EXPECT_FALSE(Overlap(*guestRect, *rect)) << start;
+  }
+  const auto* hit = window->ui().Hit(guestRect->center());
+  ASSERT_NE(hit, nullptr);
+  ASSERT_NE(hit->widget.get(), nullptr);
+  EXPECT_EQ(&hit->widget->gameObject(), guest);
+  EXPECT_NE(guest->GetComponentInChildren<engine::Text>(), nullptr) << "a guest button without a caption";
+
+  dialog->transform().parent()->gameObject().SetActive(false);
+  LobbyManager* lobby = engine::Object::FindObjectOfType<LobbyManager>();
+  ASSERT_NE(lobby, nullptr);
+  engine::GameObject* daily = lobby->dailyRewardPanel.get();
+  ASSERT_NE(daily, nullptr);
+  daily->SetActive(true);
+  Step(1);
+  Frame();
+  const engine::display::ScreenRect* panelRect = window->ui().RectOf(*daily);
+  ASSERT_NE(panelRect, nullptr);
+  engine::Transform* content = daily->transform().Find("Content");
+  ASSERT_NE(content, nullptr);
+  std::vector<engine::display::ScreenRect> cells;
+  for (std::size_t i = 0; i < content->childCount(); ++i) {
+    engine::GameObject& cell = content->GetChild(i)->gameObject();
+    if (!cell.activeSelf()) continue;
+    const engine::display::ScreenRect* rect = window->ui().RectOf(cell);
+    ASSERT_NE(rect, nullptr) << i;
+    EXPECT_TRUE(Inside(*rect, *panelRect)) << i;
+    cells.push_back(*rect);
+  }
+  ASSERT_EQ(cells.size(), 15u);
+  std::set<int> columns;
+  std::set<int> rows;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    columns.insert(static_cast<int>(std::lround(cells[i].x)));
+    rows.insert(static_cast<int>(std::lround(cells[i].y)));
+    for (std::size_t j = i + 1; j < cells.size(); ++j)
+      EXPECT_FALSE(Overlap(cells[i], cells[j])) << i << " " << j;
+  }
+  EXPECT_EQ(columns.size(), 5u);
+  EXPECT_EQ(rows.size(), 3u);
 }
 
 }  // namespace
