@@ -144,15 +144,15 @@ void Painter::Triangles(const SDL_Vertex* vertices, int count, bool blend) {
   SDL_RenderGeometry(renderer_, nullptr, vertices, count, nullptr, 0);
 }
 
-Painter::CachedText* Painter::Text(std::string_view text, int size) {
+Painter::CachedText* Painter::Text(std::string_view text, int size, int wrap) {
   if (text.empty()) return nullptr;
   size = std::clamp(size, kMinFontSize, kMaxFontSize);
-  const std::uint64_t hash = Hash(text, size);
+  const std::uint64_t hash = Hash(text, size + wrap * (kMaxFontSize + 1));
   CachedText* set = &texts_[static_cast<std::size_t>(hash % kSets) * kWays];
   CachedText* oldest = set;
   for (int i = 0; i < kWays; ++i) {
     CachedText& t = set[i];
-    if (t.texture != nullptr && t.hash == hash && t.size == size && t.text == text) {
+    if (t.texture != nullptr && t.hash == hash && t.size == size && t.wrap == wrap && t.text == text) {
       t.lastUsed = frame_;
       return &t;
     }
@@ -162,7 +162,10 @@ Painter::CachedText* Painter::Text(std::string_view text, int size) {
   if (font == nullptr) return nullptr;
   // Rendered white and tinted when drawn, so one texture serves every colour.
   oldest->text.assign(text);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, oldest->text.c_str(), SDL_Color{255, 255, 255, 255});
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* surface =
+      wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, oldest->text.c_str(), white, static_cast<Uint32>(wrap))
+               : TTF_RenderUTF8_Blended(font, oldest->text.c_str(), white);
   if (surface == nullptr) return nullptr;
   if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
   oldest->texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -173,6 +176,7 @@ Painter::CachedText* Painter::Text(std::string_view text, int size) {
   SDL_SetTextureBlendMode(oldest->texture, SDL_BLENDMODE_BLEND);
   oldest->hash = hash;
   oldest->size = size;
+  oldest->wrap = wrap;
   oldest->lastUsed = frame_;
   return oldest;
 }
@@ -186,6 +190,12 @@ void Painter::DrawText(std::string_view text, int size, const Color& color, cons
                        TextAlign align) {
   if (color.a <= 0.0f) return;
   CachedText* t = Text(text, size);
+  // A text too wide for a rectangle that has room for more lines is broken into lines and kept inside it.
+  TTF_Font* font = Font(std::clamp(size, kMinFontSize, kMaxFontSize));
+  const float line = font != nullptr ? static_cast<float>(TTF_FontLineSkip(font)) : 0.0f;
+  const bool wrapped = font != nullptr && rect.w >= 1.0f && rect.h >= 2.0f * line &&
+                       (t == nullptr || static_cast<float>(t->w) > rect.w);
+  if (wrapped) t = Text(text, size, static_cast<int>(rect.w));
   if (t == nullptr) return;
   const float w = static_cast<float>(t->w);
   const float h = static_cast<float>(t->h);
@@ -199,7 +209,12 @@ void Painter::DrawText(std::string_view text, int size, const Color& color, cons
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
   const SDL_Rect dst = ToSdl(ScreenRect{x, y, w, h});
+  if (wrapped) {
+    const SDL_Rect clip = ToSdl(rect);
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
   SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+  if (wrapped) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 Color Painter::NameColor(std::string_view name) {

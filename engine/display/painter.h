@@ -73,6 +73,7 @@ class Painter {
   struct CachedText {
     std::uint64_t hash = 0;
     int size = 0;
+    int wrap = 0;  // line width in pixels the text was broken at, 0 for one line
     std::string text;
     SDL_Texture* texture = nullptr;
     int w = 0;
@@ -86,7 +87,7 @@ class Painter {
 
   SDL_Rect ToSdl(const ScreenRect& rect) const;
   TTF_Font* Font(int size);
-  CachedText* Text(std::string_view text, int size);
+  CachedText* Text(std::string_view text, int size, int wrap = 0);
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;

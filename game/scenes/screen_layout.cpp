@@ -80,9 +80,12 @@ Place Sized(Place p, int fontSize) {
   p.fontSize = fontSize;
   return p;
 }
-Place Left(Place p) {
-  p.align = engine::Text::Anchor::MiddleLeft;
+Place Aligned(Place p, engine::Text::Anchor align) {
+  p.align = align;
   return p;
+}
+Place Left(Place p) {
+  return Aligned(p, engine::Text::Anchor::MiddleLeft);
 }
 
 // The lobby's dialogs: centred, each with its title, texts and buttons inside it.
@@ -106,7 +109,7 @@ void AddLobbyDialogs(std::vector<Place>& t) {
       Bt("TitleMsgOK2", "TitleMsgPanel", kBottom, {110, 55}, {190, 60}, "OK"),
       Dialog("InfoPanel", "Title", {900, 600}),
       At("Title", "InfoPanel", kTop, {0, -45}, {780, 60}, 34),
-      At("Content", "InfoPanel", kCentre, {0, -30}, {840, 480}, 20),
+      Aligned(At("Content", "InfoPanel", kCentre, {0, -30}, {840, 480}, 20), engine::Text::Anchor::UpperLeft),
       Close("TermsCloseBt", "InfoPanel"),
       Dialog("RegisterPanel", "Title", {560, 560}),
       At("EmailField", "RegisterPanel", kCentre, {0, 180}, {440, 56}),

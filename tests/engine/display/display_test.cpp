@@ -99,6 +99,24 @@ TEST_F(DisplayTest, KoreanAndEnglishTextsAreDrawnInTheirRectangles) {
   EXPECT_EQ(Inked(Frame(), {100, 400, 400, 60}), 0);
 }
 
+// A long text in a rectangle with room for several lines (a legal page) is broken into lines that stay
+// inside it; one line too tall for a second keeps to one line.
+TEST_F(DisplayTest, LongTextWrapsInsideATallRectangleAndNotInAFlatOne) {
+  const std::string words =
+      "Brontel tanks roll across the arena while the players aim and fire at each other";
+  auto* page = Widget<Text>("Page", {100, 200}, {300, 300});
+  page->text = words;
+  page->fontSize = 24;
+  page->alignment = Text::Anchor::UpperLeft;
+  RgbaImage image = Frame();
+  EXPECT_GT(Inked(image, {100, 460, 300, 40}), 100);  // the first line, at the top
+  EXPECT_GT(Inked(image, {100, 400, 300, 50}), 100);  // the lines below it
+  EXPECT_EQ(Inked(image, {400, 200, 400, 300}), 0);   // nothing right of the rectangle
+  page->gameObject().GetComponent<RectLayout>()->sizeDelta = Vector2(300, 36);
+  image = Frame();
+  EXPECT_GT(Inked(image, {400, 200, 400, 36}), 100);  // one line runs on past the rectangle
+}
+
 TEST_F(DisplayTest, PressOnAButtonRunsItsHandlerAndBesideItNothing) {
   auto* image = Widget<Image>("Button", {200, 200}, {160, 80});
   image->color = Color::green();
