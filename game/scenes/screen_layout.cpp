@@ -94,8 +94,10 @@ void AddLobbyDialogs(std::vector<Place>& t) {
       // The title overlay: guest play first, then the account form, clear of the start buttons.
       Dialog("TitleMain", "Title", {560, 520}),
       Bt("GuestLoginBt", "TitleMain", kCentre, {0, 160}, {420, 70}, "Play as Guest · 게스트로 시작"),
-      At("IDField", "TitleMain", kCentre, {0, 75}, {420, 56}),
-      At("PASSField", "TitleMain", kCentre, {0, 5}, {420, 56}),
+      Left(At("IDCaption", "TitleMain", kCentre, {-165, 75}, {190, 56}, 18)),
+      At("IDField", "TitleMain", kCentre, {95, 75}, {250, 56}),
+      Left(At("PASSCaption", "TitleMain", kCentre, {-165, 5}, {190, 56}, 18)),
+      At("PASSField", "TitleMain", kCentre, {95, 5}, {250, 56}),
       Bt("LoginBt", "TitleMain", kCentre, {-108, -70}, {204, 60}, "Log In · 로그인"),
       Bt("RegisterBt", "TitleMain", kCentre, {108, -70}, {204, 60}, "Sign Up · 가입"),
       Bt("LoginFBBt", "TitleMain", kCentre, {0, -145}, {420, 60}, "Facebook"),
@@ -112,10 +114,14 @@ void AddLobbyDialogs(std::vector<Place>& t) {
       Aligned(At("Content", "InfoPanel", kCentre, {0, -30}, {840, 480}, 20), engine::Text::Anchor::UpperLeft),
       Close("TermsCloseBt", "InfoPanel"),
       Dialog("RegisterPanel", "Title", {560, 560}),
-      At("EmailField", "RegisterPanel", kCentre, {0, 180}, {440, 56}),
-      At("RegisterIdField", "RegisterPanel", kCentre, {0, 110}, {440, 56}),
-      At("RegisterPassField", "RegisterPanel", kCentre, {0, 40}, {440, 56}),
-      At("RegisterRePassField", "RegisterPanel", kCentre, {0, -30}, {440, 56}),
+      Left(At("EmailCaption", "RegisterPanel", kCentre, {-165, 180}, {190, 56}, 18)),
+      At("EmailField", "RegisterPanel", kCentre, {105, 180}, {290, 56}),
+      Left(At("RegisterIdCaption", "RegisterPanel", kCentre, {-165, 110}, {190, 56}, 18)),
+      At("RegisterIdField", "RegisterPanel", kCentre, {105, 110}, {290, 56}),
+      Left(At("RegisterPassCaption", "RegisterPanel", kCentre, {-165, 40}, {190, 56}, 18)),
+      At("RegisterPassField", "RegisterPanel", kCentre, {105, 40}, {290, 56}),
+      Left(At("RegisterRePassCaption", "RegisterPanel", kCentre, {-165, -30}, {190, 56}, 18)),
+      At("RegisterRePassField", "RegisterPanel", kCentre, {105, -30}, {290, 56}),
       Bt("SignUpBt", "RegisterPanel", kCentre, {0, -130}, {300, 64}, "Sign Up · 가입"),
       Close("RegisterCloseBt", "RegisterPanel"),
       Dialog("RegisterMsgPanel", "RegisterPanel", {480, 260}),
@@ -461,7 +467,7 @@ void FurnishLobby(engine::World& world, engine::GameObject& root) {
 }
 
 // Captions the lobby's panels have no object for: the settings rows, the panels' titles, the header's
-// figures.
+// figures, the names of the title overlay's fields.
 void LabelLobbyPanels(engine::World& world, engine::GameObject& root) {
   struct Caption {
     const char* panel;
@@ -479,6 +485,12 @@ void LabelLobbyPanels(engine::World& world, engine::GameObject& root) {
       {"Header", "ScoreCaption", "Score · 점수"},
       {"Header", "CoinCaption", "Gold · 골드"},
       {"Header", "DiamondCaption", "Gems · 보석"},
+      {"Title/TitleMain", "IDCaption", "ID · 아이디"},
+      {"Title/TitleMain", "PASSCaption", "Password · 비밀번호"},
+      {"Title/RegisterPanel", "EmailCaption", "E-mail · 이메일"},
+      {"Title/RegisterPanel", "RegisterIdCaption", "ID · 아이디"},
+      {"Title/RegisterPanel", "RegisterPassCaption", "Password · 비밀번호"},
+      {"Title/RegisterPanel", "RegisterRePassCaption", "Again · 다시 입력"},
   };
   engine::World::CreationBatch batch(world);
   engine::Transform& r = root.transform();
