@@ -1,5 +1,7 @@
 #include "game/scenes/persistent_objects.h"
 
+#include "game/profile/backend_controller.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -27,7 +29,12 @@ GameObject* Persistent(const char* name) {
 
 void EnsurePersistentObjects(engine::World& world) {
   UserData* profile = UserData::instance.get().get();
-  if (profile == nullptr) profile = Persistent("UserData")->AddComponent<UserData>();
+  if (profile == nullptr) {
+    engine::GameObject* object = Persistent("UserData");
+    profile = object->AddComponent<UserData>();
+    // Raises the backend-ready flag that lifts the lobby's black start-up cover.
+    object->AddComponent<BackendController>();
+  }
   // The profile's picture of each reward kind, as the scene sets them.
   if (profile->itemImgs.empty()) profile->itemImgs = scene_assets::RewardSprites();
   if (engine::Object::FindObjectOfType<Main>(true) == nullptr) Persistent("Main")->AddComponent<Main>();

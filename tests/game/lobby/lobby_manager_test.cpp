@@ -109,6 +109,13 @@ TEST_F(LobbyScreen, TheReviewRewardIsPaidOnce) {
 
 TEST_F(LobbyScreen, TheBlackCoverLiftsOnceTheBackendIsReady) {
   LoadLobby();
+  // The profile's backend controller raises the flag at its first frame, so the cover lifts by itself.
+  Step(3);
+  EXPECT_TRUE(Profile()->backendInit);
+  EXPECT_FALSE(Lobby()->blackPanel->activeSelf());
+  // Until the flag is up, the cover stays.
+  Profile()->backendInit = false;
+  Lobby()->blackPanel->SetActive(true);
   Step(3);
   EXPECT_TRUE(Lobby()->blackPanel->activeSelf());
   Profile()->backendInit = true;
