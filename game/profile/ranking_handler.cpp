@@ -1,11 +1,15 @@
 #include "game/profile/ranking_handler.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
 #include "game/profile/backend_names.h"
 #include "game/profile/main.h"
+#include "services/backend/data_object.h"
+#include "services/backend/error.h"
 #include "services/backend/query.h"
 #include "services/backend/value.h"
 
@@ -26,6 +30,30 @@ void WriteRanking(backend::DataObject& record, const std::string& nickName, cons
   record.Set(BackendDataStoreKey::LEVEL, backend::Value(level));
 }
 
+// Writes the player's record into the first of `records` (from `next` on) that this device may change. A
+// record of the same name made by another device refuses the save (only its own device may change it), so
+// the save moves on to the next one, and when none is left it creates this device's own record: two players
+// who chose one name each keep their score.
+void SaveIntoWritableRanking(DataStoreCoroutine::Records records, std::size_t next, const std::string& nickName,
+                             const std::string& country, int score, int level) {
+  while (next < records.size() && records[next] == nullptr) ++next;
+  if (next == records.size()) {
+    engine::Debug::Log("objList.Count == 0");
+    auto record = backend::DataObject::New(BackendDataStoreClass::KILLRANKING);
+    WriteRanking(*record, nickName, country, score, level);
+    record->Save();
+    return;
+  }
+  if (next == 0) engine::Debug::Log("objList.Count > 0");
+  std::shared_ptr<backend::DataObject> record = records[next];
+  WriteRanking(*record, nickName, country, score, level);
+  record->Save([records = std::move(records), next, nickName, country, score,
+                level](const std::optional<backend::Error>& error) mutable {
+    if (error && error->code == backend::codes::kNotOwner)
+      SaveIntoWritableRanking(std::move(records), next + 1, nickName, country, score, level);
+  });
+}
+
 }  // namespace
 
 void RankingHandler::OnCreated() {
@@ -42,16 +70,7 @@ void RankingHandler::SaveRankDataCoroutine(const std::string& nickName, const st
   query.Find([nickName, country, score, level](const std::optional<backend::Error>& error,
                                                DataStoreCoroutine::Records records) {
     if (error) return;
-    if (!records.empty() && records.front() != nullptr) {
-      engine::Debug::Log("objList.Count > 0");
-      WriteRanking(*records.front(), nickName, country, score, level);
-      records.front()->Save();
-      return;
-    }
-    engine::Debug::Log("objList.Count == 0");
-    auto record = backend::DataObject::New(BackendDataStoreClass::KILLRANKING);
-    WriteRanking(*record, nickName, country, score, level);
-    record->Save();
+    SaveIntoWritableRanking(std::move(records), 0, nickName, country, score, level);
   });
 }
 

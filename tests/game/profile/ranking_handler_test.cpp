@@ -98,6 +98,35 @@ TEST_F(RankingHandlerTest, TwoRecordsOfOneNameSaveUpdatesTheFirstAndDeleteRemove
   EXPECT_TRUE(world->log().Contains("objectId:" + newer->Id()));
 }
 
+TEST_F(RankingHandlerTest, AnotherDevicesRecordOfTheSameNameStaysItsOwnAndThisDeviceGetsOneOfItsOwn) {
+  // Another device, with a player who chose the same name, made its record first.
+  const nlohmann::json install = {{"deviceId", "other-device"}, {"applicationId", "brontel"}};
+  const backend::ApiReply registered =
+      transport->Call(backend::ApiRequest{"POST", "/v1/installations", install.dump(), ""});
+  ASSERT_EQ(registered.status, 200) << registered.body;
+  const std::string otherCredential =
+      nlohmann::json::parse(registered.body).value("deviceCredential", std::string());
+  ASSERT_FALSE(otherCredential.empty());
+  const nlohmann::json fields = {{"fields", {{"name", "Twin"}, {"score", 70}, {"country", "JP"}, {"level", 2}}}};
+  backend::ApiRequest create{"POST", "/v1/classes/Ranking", fields.dump(), ""};
+  create.deviceCredential = otherCredential;
+  ASSERT_EQ(transport->Call(create).status, 201);
+  clockMs += 1000;
+
+  for (const int score : {40, 55}) {  // the second save finds this device's record after the other one
+    SCOPED_TRACE(score);
+    handler().SaveRankDataCoroutine("Twin", "KR", score, 5);
+    Settle();
+    Settle();
+    const auto twins = Rankings("Twin");
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_EQ(twins[0]->Get("score").AsInt(), 70);
+    EXPECT_EQ(twins[0]->Get("country").AsText(), "JP");
+    EXPECT_EQ(twins[1]->Get("score").AsInt(), score);
+    EXPECT_EQ(twins[1]->Get("country").AsText(), "KR");
+  }
+}
+
 TEST_F(RankingHandlerTest, TopListHoldsTheBestInScoreOrder) {
   clockMs =
       backend::ParseUtcTime("2027-01-01T16:00:00.000Z")->time_since_epoch() / std::chrono::milliseconds(1);
