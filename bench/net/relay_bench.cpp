@@ -82,7 +82,8 @@ class Relay {
   double CpuSeconds() const {
     timespec t{};
     clockid_t clock;
-    if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0)
+      return 0;
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
 
@@ -132,10 +133,10 @@ class RawFanoutRelay : public Relay {
         if (e.type == ENET_EVENT_TYPE_CONNECT) peers_.push_back(e.peer);
         if (e.type == ENET_EVENT_TYPE_DISCONNECT) std::erase(peers_, e.peer);
         if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        ENetPacket* out = enet_packet_create(e.packet->data, e.packet->dataLength,
-                                             e.packet->flags & ENET_PACKET_FLAG_RELIABLE
-                                                 ? ENET_PACKET_FLAG_RELIABLE
-                                                 : ENET_PACKET_FLAG_UNSEQUENCED);
+        ENetPacket* out =
+            enet_packet_create(e.packet->data, e.packet->dataLength,
+                               e.packet->flags & ENET_PACKET_FLAG_RELIABLE ? ENET_PACKET_FLAG_RELIABLE
+                                                                           : ENET_PACKET_FLAG_UNSEQUENCED);
         for (ENetPeer* peer : peers_)
           if (peer != e.peer) enet_peer_send(peer, e.channelID, out);
         if (out->referenceCount == 0) enet_packet_destroy(out);
@@ -174,8 +175,7 @@ class RoomServerRelay : public Relay {
   void Serve() override {
     const auto start = Clock::now();
     while (!stop_)
-      server_.Service(
-          1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+      server_.Service(1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   }
 
   net::RoomServer logic_;
@@ -200,10 +200,10 @@ struct Member {
   ENetPeer* peer = nullptr;
   bool connected = false;
   bool joined = false;
-  std::uint32_t frames = 0;      // frames sent, the next frame's sequence number
-  std::uint32_t shots = 0;       // shot calls sent
+  std::uint32_t frames = 0;  // frames sent, the next frame's sequence number
+  std::uint32_t shots = 0;   // shot calls sent
   std::vector<std::int64_t> frameSentUs;
-  std::vector<Receipt> inbox;    // kept by the member's own thread
+  std::vector<Receipt> inbox;  // kept by the member's own thread
   std::vector<net::Message> scratch;
 
   explicit Member(int i, std::uint16_t port) : index(i) {
@@ -228,8 +228,8 @@ struct Member {
   void SendFrame(std::int64_t nowUs) {
     const std::uint32_t seq = frames++;
     frameSentUs.push_back(nowUs);
-    const net::Value stamp(std::vector<std::int32_t>{static_cast<std::int32_t>(seq),
-                                                     static_cast<std::int32_t>(nowUs)});
+    const net::Value stamp(
+        std::vector<std::int32_t>{static_cast<std::int32_t>(seq), static_cast<std::int32_t>(nowUs)});
     std::vector<net::Message> states;
     for (int v = 0; v < kViewsPerMember; ++v) {
       net::Message m;

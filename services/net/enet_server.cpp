@@ -11,15 +11,28 @@ namespace net {
 
 namespace {
 
-struct DeliveryTag {
+// The bytes of one OutPacket, shared by its peers' ENet packets (made with ENET_PACKET_FLAG_NO_ALLOCATE).
+// Each peer's packet is freed on its own (acknowledged, sent or dropped), so each peer's queue is counted
+// down as its own copy goes; the bytes go with the last.
+struct SharedSend {
+  struct Tag {
+    SharedSend* send;
+    PeerId peer;
+  };
   RoomServer* logic;
-  PeerId peer;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Tag> tags;
+  std::size_t pending = 0;
+
+  void Done(PeerId peer) {
+    logic->OnDelivered(peer, bytes.size());
+    if (--pending == 0) delete this;
+  }
 };
 
 void OnPacketFreed(ENetPacket* packet) {
-  auto* tag = static_cast<DeliveryTag*>(packet->userData);
-  tag->logic->OnDelivered(tag->peer, packet->dataLength);
-  delete tag;
+  auto* tag = static_cast<SharedSend::Tag*>(packet->userData);
+  tag->send->Done(tag->peer);
 }
 
 }  // namespace
@@ -56,7 +69,11 @@ engine::Status EnetServer::Start(const std::string& address, std::uint16_t port)
 void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
   ENetEvent event;
   int wait = timeoutMs;
-  while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
+  // Under a flood there is always another event: the replies go out every kEventsPerFlush events, so what
+  // is queued for a peer stays small and fresh.
+  for (int events = 0;
+       events < kEventsPerFlush && enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0;
+       ++events) {
     wait = 0;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -98,26 +115,28 @@ void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
 }
 
 void EnetServer::Flush(std::int64_t nowMs) {
-  std::vector<OutPacket> out;
-  logic_.TakeOutgoing(out);
-  for (auto& p : out) {
-    auto it = peers_.find(p.peer);
-    if (it == peers_.end()) {
-      logic_.OnDelivered(p.peer, p.bytes.size());
-      continue;
+  out_.clear();
+  logic_.TakeOutgoing(out_);
+  for (auto& p : out_) {
+    if (p.peers.empty()) continue;
+    auto* send = new SharedSend{&logic_, std::move(p.bytes), {}, p.peers.size()};
+    send->tags.reserve(p.peers.size());
+    const enet_uint32 flags = (p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED) |
+                              ENET_PACKET_FLAG_NO_ALLOCATE;
+    for (PeerId id : p.peers) {
+      auto it = peers_.find(id);
+      ENetPacket* packet =
+          it == peers_.end() ? nullptr : enet_packet_create(send->bytes.data(), send->bytes.size(), flags);
+      if (!packet) {
+        send->Done(id);
+        continue;
+      }
+      // ENet frees a packet once it is acknowledged (reliable) or sent (unreliable): only then does it stop
+      // counting as queued for the peer.
+      packet->userData = &send->tags.emplace_back(SharedSend::Tag{send, id});
+      packet->freeCallback = &OnPacketFreed;
+      if (enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
     }
-    ENetPacket* packet =
-        enet_packet_create(p.bytes.data(), p.bytes.size(),
-                           p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (!packet) {
-      logic_.OnDelivered(p.peer, p.bytes.size());
-      continue;
-    }
-    // ENet frees a packet once it is acknowledged (reliable) or sent (unreliable): only then does it stop
-    // counting as queued for the peer.
-    packet->userData = new DeliveryTag{&logic_, p.peer};
-    packet->freeCallback = &OnPacketFreed;
-    if (enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
   }
   std::vector<ClosedPeer> closed;
   logic_.TakeClosed(closed);

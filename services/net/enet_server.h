@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/result.h"
 #include "services/net/room_server.h"
@@ -30,12 +31,14 @@ class EnetServer {
   void Flush(std::int64_t nowMs);
 
   static constexpr std::size_t kSpareSlots = 16;
+  static constexpr int kEventsPerFlush = 256;
 
   RoomServer& logic_;
   ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;
   PeerId nextPeer_ = 1;
   std::unordered_map<PeerId, ENetPeer*> peers_;
+  std::vector<OutPacket> out_;  // kept for its capacity
 };
 
 }  // namespace net
