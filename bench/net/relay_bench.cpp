@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -160,7 +162,12 @@ net::ServerSettings RelaySettings() {
 
 class RoomServerRelay : public Relay {
  public:
-  RoomServerRelay() : logic_(RelaySettings()), server_(logic_) {
+  explicit RoomServerRelay(const net::ServerSettings& settings = RelaySettings())
+      : logic_(settings,
+               [](const std::string& line) {
+                 if (std::getenv("BRONTEL_BENCH_LOG")) std::fprintf(stderr, "%s\n", line.c_str());
+               }),
+        server_(logic_) {
     if (!server_.Start("127.0.0.1", 0)) return;
     port_ = server_.port();
     Run();
@@ -200,6 +207,7 @@ struct Member {
   ENetPeer* peer = nullptr;
   bool connected = false;
   bool joined = false;
+  bool closed = false;
   std::uint32_t frames = 0;  // frames sent, the next frame's sequence number
   std::uint32_t shots = 0;   // shot calls sent
   std::vector<std::int64_t> frameSentUs;
@@ -224,7 +232,8 @@ struct Member {
     if (enet_peer_send(peer, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
   }
 
-  // One frame: the state of both views, and every kShotEvery frames a shot call.
+  // Queues one frame: the state of both views, and every kShotEvery frames a shot call. Service or
+  // enet_host_flush sends it.
   void SendFrame(std::int64_t nowUs) {
     const std::uint32_t seq = frames++;
     frameSentUs.push_back(nowUs);
@@ -252,7 +261,6 @@ struct Member {
                                                         static_cast<std::int32_t>(nowUs)})};
       Send(Encode({shot}), true);
     }
-    enet_host_flush(host);
   }
 
   // Services the host; returns the frame messages received.
@@ -261,6 +269,7 @@ struct Member {
     ENetEvent e;
     while (enet_host_service(host, &e, 0) > 0) {
       if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT) closed = true;
       if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
       scratch.clear();
       (void)net::DecodePacket({e.packet->data, e.packet->dataLength}, {}, scratch);
@@ -335,6 +344,7 @@ class Load {
       const std::int64_t now = NowUs();
       const int expected = (kMembers - 1) * (kViewsPerMember + (m->frames % kShotEvery == 0 ? 1 : 0));
       m->SendFrame(now);
+      enet_host_flush(m->host);
       int got = 0;
       for (const std::int64_t until = now + 50000; got < expected && NowUs() < until;) got += ServiceAll();
       received += got;
@@ -414,6 +424,7 @@ PacedResult Paced(Load& load, Relay& relay, double messagesPerSecond, std::int64
     firstFrame.push_back(m->frames), firstShot.push_back(m->shots);
   }
   const std::int64_t start = load.NowUs(), stop = start + sendUs, end = stop + drainUs;
+  // Frames due together leave in one datagram, as a client's do when it falls behind.
   const double cpuStart = relay.CpuSeconds();
   constexpr int kThreads = 4;
   std::vector<std::thread> threads;
@@ -489,26 +500,44 @@ PacedResult Paced(Load& load, Relay& relay, double messagesPerSecond, std::int64
   return r;
 }
 
-// The room server's capacity is found first: the offered load rises by steps from what it relays one packet
-// at a time (its core grows busier, but batches more per send) until it delivers under 98 % of the states or
-// their p99 latency passes 20 ms. Then the members send twice the last rate it kept up with.
+// The room server's capacity is found first, on a server that keeps every state (its pending states capped
+// only by the packet limit, so shedding them does not count against it): the offered load rises by steps
+// from what it relays one packet at a time until it delivers under 98 % of the states or their p99 latency
+// passes 20 ms (twice in a row). Then a server with the default settings gets twice the last rate that was
+// kept up with.
+// BRONTEL_OVERLOAD_CAPACITY=N takes N messages per second as the capacity instead, to compare builds at one
+// load.
 void BM_RoomServerOverload(benchmark::State& state) {
   PinCurrentThread(false);
-  RoomServerRelay relay;
-  if (!relay.ok()) return state.SkipWithError("relay did not start");
-  Load load(relay);
-  if (!load.Start()) return state.SkipWithError("members did not connect and join");
+  const char* given = std::getenv("BRONTEL_OVERLOAD_CAPACITY");
   for (auto _ : state) {
-    double delivered = 0;
-    const double cpuBefore = relay.CpuSeconds();
-    for (const std::int64_t until = load.NowUs() + 500000; load.NowUs() < until;) delivered += load.Round();
-    double capacity = delivered / (kMembers - 1) / (relay.CpuSeconds() - cpuBefore);
-    for (int step = 0; step < 16; ++step) {
-      const PacedResult r = Paced(load, relay, capacity * 1.5, 500000, 200000);
-      if (r.unreliableDelivered < 0.98 || r.newestStateLatencyP99Ms > 20) break;
-      capacity = r.offered;
+    double capacity = given ? std::atof(given) : 0;
+    if (capacity <= 0) {
+      net::ServerSettings keepAll = RelaySettings();
+      keepAll.maxPendingUnreliableBytes = keepAll.maxPacketBytes;
+      RoomServerRelay relay(keepAll);
+      Load load(relay);
+      if (!relay.ok() || !load.Start()) return state.SkipWithError("members did not connect and join");
+      double delivered = 0;
+      const double cpuBefore = relay.CpuSeconds();
+      for (const std::int64_t until = load.NowUs() + 500000; load.NowUs() < until;) delivered += load.Round();
+      capacity = delivered / (kMembers - 1) / (relay.CpuSeconds() - cpuBefore);
+      // A step that fails is run once more before the search ends, so one hiccup of a shared machine does not
+      // end it.
+      for (int step = 0, failures = 0; step < 16 && failures < 2; ++step) {
+        const PacedResult r = Paced(load, relay, capacity * 1.5, 500000, 200000);
+        if (r.unreliableDelivered < 0.98 || r.newestStateLatencyP99Ms > 20) {
+          ++failures;
+        } else {
+          capacity = r.offered;
+          failures = 0;
+        }
+      }
     }
-    const PacedResult r = Paced(load, relay, 2 * capacity, 3000000, 1000000);
+    RoomServerRelay relay;
+    Load load(relay);
+    if (!relay.ok() || !load.Start()) return state.SkipWithError("members did not connect and join");
+    const PacedResult r = Paced(load, relay, 2 * capacity, 3000000, 2000000);
     state.counters["capacityMessagesPerSecond"] = capacity;
     state.counters["offeredMessagesPerSecond"] = r.offered;
     state.counters["serverCpuShare"] = r.serverCpuShare;

@@ -67,51 +67,60 @@ engine::Status EnetServer::Start(const std::string& address, std::uint16_t port)
 }
 
 void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
-  ENetEvent event;
-  int wait = timeoutMs;
-  // Under a flood there is always another event: the replies go out every kEventsPerFlush events, so what
-  // is queued for a peer stays small and fresh.
-  for (int events = 0;
-       events < kEventsPerFlush && enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0;
-       ++events) {
-    wait = 0;
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        PeerId id = nextPeer_++;
-        char ip[64] = "?";
-        enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
-        if (CloseReason refused = logic_.OnConnect(id, event.peer->address.host, ip, nowMs);
-            refused != CloseReason::None) {
-          // Told, so the client ends its attempt at once instead of waiting out a time-out.
-          enet_peer_disconnect_now(event.peer, static_cast<enet_uint32>(refused));
-          break;
-        }
-        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-        enet_peer_timeout(event.peer, 0, 3000, 8000);
-        peers_[id] = event.peer;
-        break;
-      }
-      case ENET_EVENT_TYPE_RECEIVE: {
-        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        if (id) logic_.OnReceive(id, {event.packet->data, event.packet->dataLength}, nowMs);
-        enet_packet_destroy(event.packet);
-        break;
-      }
-      case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        if (id) {
-          logic_.OnDisconnect(id, nowMs);
-          peers_.erase(id);
-        }
-        event.peer->data = nullptr;
-        break;
-      }
-      case ENET_EVENT_TYPE_NONE:
-        break;
-    }
+  // Waiting here rather than in enet_host_service spares ENet's walks over every peer slot before and after
+  // the wait: the one call below sends, receives and acknowledges once, and the events it queued follow.
+  if (!backlog_ && timeoutMs > 0) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(timeoutMs));
   }
+  ENetEvent event;
+  int events = 0;
+  // Under a flood the replies go out every kEventsPerFlush events, so what is queued for a peer stays small
+  // and fresh; the rest waits for the next call, which then does not wait.
+  for (int got = enet_host_service(host_, &event, 0); got > 0; got = enet_host_check_events(host_, &event)) {
+    Handle(event, nowMs);
+    if (++events == kEventsPerFlush) break;
+  }
+  backlog_ = events == kEventsPerFlush;
   logic_.Update(nowMs);
   Flush(nowMs);
+}
+
+void EnetServer::Handle(ENetEvent& event, std::int64_t nowMs) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      PeerId id = nextPeer_++;
+      char ip[64] = "?";
+      enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+      if (CloseReason refused = logic_.OnConnect(id, event.peer->address.host, ip, nowMs);
+          refused != CloseReason::None) {
+        // Told, so the client ends its attempt at once instead of waiting out a time-out.
+        enet_peer_disconnect_now(event.peer, static_cast<enet_uint32>(refused));
+        break;
+      }
+      event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+      enet_peer_timeout(event.peer, 0, 3000, 8000);
+      peers_[id] = event.peer;
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id) logic_.OnReceive(id, {event.packet->data, event.packet->dataLength}, nowMs);
+      enet_packet_destroy(event.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id) {
+        logic_.OnDisconnect(id, nowMs);
+        peers_.erase(id);
+      }
+      event.peer->data = nullptr;
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
 }
 
 void EnetServer::Flush(std::int64_t nowMs) {

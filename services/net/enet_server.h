@@ -10,6 +10,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace net {
 
@@ -28,6 +29,7 @@ class EnetServer {
   void Service(int timeoutMs, std::int64_t nowMs);
 
  private:
+  void Handle(ENetEvent& event, std::int64_t nowMs);
   void Flush(std::int64_t nowMs);
 
   static constexpr std::size_t kSpareSlots = 16;
@@ -39,6 +41,7 @@ class EnetServer {
   PeerId nextPeer_ = 1;
   std::unordered_map<PeerId, ENetPeer*> peers_;
   std::vector<OutPacket> out_;  // kept for its capacity
+  bool backlog_ = false;        // events left over from the last call
 };
 
 }  // namespace net
