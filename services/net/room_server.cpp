@@ -45,6 +45,7 @@ struct RoomServer::Peer {
 
 struct RoomServer::Member {
   PeerId peer = 0;
+  Peer* connection = nullptr;  // a member leaves its room before its connection goes
   std::int32_t actor = 0;
   std::string nickname;
   Table props;
@@ -160,7 +161,7 @@ void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
   }
   if (--connectionsPerAddress_[peer.address] == 0) connectionsPerAddress_.erase(peer.address);
   queuedBytes_ -= peer.queued;
-  if (peer.listed) std::erase(outPeers_, id);
+  if (peer.listed) std::erase(outPeers_, &peer);
   peers_.erase(it);
   ClosePending();
 }
@@ -524,6 +525,7 @@ void RoomServer::Join(Peer& peer, Room& room, MsgType op) {
 
   Member member;
   member.peer = peer.id;
+  member.connection = &peer;
   member.actor = room.nextActor++;
   member.nickname = peer.nickname;
   peer.room = room.seq;
@@ -778,9 +780,8 @@ void RoomServer::Send(PeerId id, const Message& m, bool reliable) {
 void RoomServer::SendToRoom(Room& room, const Message& m, PeerId except, bool reliable) {
   std::optional<Piece> piece;  // encoded for the first recipient, shared by the rest
   for (auto& [actor, member] : room.members) {
-    if (member.peer == except) continue;
-    Peer* peer = FindPeer(member.peer);
-    if (!peer || peer->overQueue) continue;
+    Peer* peer = member.connection;
+    if (member.peer == except || peer->overQueue) continue;
     if (!piece) piece = Encode(m);
     Queue(*peer, *piece, reliable);
   }
@@ -806,7 +807,7 @@ void RoomServer::Queue(Peer& peer, const Piece& piece, bool reliable) {
   }
   if (!peer.listed) {
     peer.listed = true;
-    outPeers_.push_back(peer.id);
+    outPeers_.push_back(&peer);
   }
 }
 
@@ -832,9 +833,8 @@ void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
       std::size_t first, count;  // in out
     };
     std::unordered_map<std::uint64_t, Group> groups;
-    for (PeerId id : outPeers_) {
-      Peer* peer = FindPeer(id);
-      if (!peer) continue;
+    for (Peer* peer : outPeers_) {
+      const PeerId id = peer->id;
       const std::vector<Piece>& pieces = reliable ? peer->reliableOut : peer->unreliableOut;
       if (pieces.empty()) continue;
       std::uint64_t hash = 14695981039346656037ull;
@@ -855,13 +855,11 @@ void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
       if (added) group->second.count = out.size() - first;
     }
   }
-  for (PeerId id : outPeers_) {
-    if (Peer* peer = FindPeer(id)) {
-      peer->reliableOut.clear();
-      peer->unreliableOut.clear();
-      peer->unreliableBytes = 0;
-      peer->listed = false;
-    }
+  for (Peer* peer : outPeers_) {
+    peer->reliableOut.clear();
+    peer->unreliableOut.clear();
+    peer->unreliableBytes = 0;
+    peer->listed = false;
   }
   outPeers_.clear();
   outBytes_.clear();

@@ -133,7 +133,7 @@ class RoomServer {
   std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;
   std::uint64_t nextRoomSeq_ = 1;
   std::vector<std::uint8_t> outBytes_;  // every message queued since the last TakeOutgoing, encoded once
-  std::vector<PeerId> outPeers_;        // peers with messages queued, in the order of their first
+  std::vector<Peer*> outPeers_;         // peers with messages queued, in the order of their first
   std::vector<Message> incoming_;       // a received packet's messages, kept for its capacity
   std::vector<ClosedPeer> closed_;
   std::vector<PeerId> overQueue_;  // closed once the current request is done
