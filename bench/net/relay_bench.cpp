@@ -165,6 +165,7 @@ class RoomServerRelay : public Relay {
   explicit RoomServerRelay(const net::ServerSettings& settings = RelaySettings())
       : logic_(settings,
                [](const std::string& line) {
+                 // BRONTEL_BENCH_LOG=1 shows the server's log.
                  if (std::getenv("BRONTEL_BENCH_LOG")) std::fprintf(stderr, "%s\n", line.c_str());
                }),
         server_(logic_) {
