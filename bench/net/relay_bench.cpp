@@ -427,7 +427,7 @@ PacedResult Paced(Load& load, Relay& relay, double messagesPerSecond, std::int64
   const std::int64_t start = load.NowUs(), stop = start + sendUs, end = stop + drainUs;
   // Frames due together leave in one datagram, as a client's do when it falls behind.
   const double cpuStart = relay.CpuSeconds();
-  constexpr int kThreads = 4;
+  constexpr int kThreads = kMembers;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
