@@ -44,29 +44,59 @@ std::vector<std::uint8_t> Encode(const std::vector<net::Message>& ms) {
 
 // ---- the relay under test, on its own pinned thread
 
-cpu_set_t ProcessCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  sched_getaffinity(0, sizeof set, &set);
-  return set;
+// Idle time of each CPU so far, from /proc/stat (empty when it cannot be read).
+std::vector<long long> IdleTicks() {
+  std::vector<long long> idle;
+  std::FILE* f = std::fopen("/proc/stat", "r");
+  if (!f) return idle;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    int cpu = -1;
+    long long user, nice, system, idleTicks;
+    if (std::sscanf(line, "cpu%d %lld %lld %lld %lld", &cpu, &user, &nice, &system, &idleTicks) != 5)
+      continue;
+    if (cpu >= static_cast<int>(idle.size())) idle.resize(static_cast<std::size_t>(cpu) + 1, 0);
+    idle[static_cast<std::size_t>(cpu)] = idleTicks;
+  }
+  std::fclose(f);
+  return idle;
 }
 
-// The relay gets the last CPU the process may use; everything else keeps off it.
-int RelayCpu() {
-  cpu_set_t set = ProcessCpus();
-  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
-    if (CPU_ISSET(cpu, &set)) return cpu;
-  return 0;
+// The CPUs the process may use, read once before any thread is pinned, and the one of them the relay gets:
+// the idlest over a short look, since the machine may be shared.
+struct Cpus {
+  cpu_set_t all;
+  int relay = 0;
+  Cpus() {
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    const std::vector<long long> before = IdleTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<long long> after = IdleTicks();
+    long long best = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &all)) continue;
+      const auto i = static_cast<std::size_t>(cpu);
+      const long long idle = i < before.size() && i < after.size() ? after[i] - before[i] : 0;
+      if (idle >= best) best = idle, relay = cpu;
+    }
+  }
+};
+
+const Cpus& TheCpus() {
+  static const Cpus cpus;
+  return cpus;
 }
 
+// The relay's thread runs on its CPU alone; every other thread keeps off it.
 void PinCurrentThread(bool relay) {
-  cpu_set_t set = ProcessCpus();
-  const int cpu = RelayCpu();
+  const Cpus& cpus = TheCpus();
+  cpu_set_t set = cpus.all;
   if (relay) {
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
+    CPU_SET(cpus.relay, &set);
   } else if (CPU_COUNT(&set) > 1) {
-    CPU_CLR(cpu, &set);
+    CPU_CLR(cpus.relay, &set);
   }
   pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
