@@ -72,7 +72,8 @@ void BM_RelayLogic(benchmark::State& state) {
     out.clear();
     server.TakeOutgoing(out);
     benchmark::DoNotOptimize(out.data());
-    for (const auto& p : out) server.OnDelivered(p.peer, p.bytes.size());
+    for (const auto& p : out)
+      for (net::PeerId to : p.peers) server.OnDelivered(to, p.bytes.size());
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -11,15 +11,28 @@ namespace net {
 
 namespace {
 
-struct DeliveryTag {
+// The bytes of one OutPacket, shared by its peers' ENet packets (made with ENET_PACKET_FLAG_NO_ALLOCATE).
+// Each peer's packet is freed on its own (acknowledged, sent or dropped), so each peer's queue is counted
+// down as its own copy goes; the bytes go with the last.
+struct SharedSend {
+  struct Tag {
+    SharedSend* send;
+    PeerId peer;
+  };
   RoomServer* logic;
-  PeerId peer;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Tag> tags;
+  std::size_t pending = 0;
+
+  void Done(PeerId peer) {
+    logic->OnDelivered(peer, bytes.size());
+    if (--pending == 0) delete this;
+  }
 };
 
 void OnPacketFreed(ENetPacket* packet) {
-  auto* tag = static_cast<DeliveryTag*>(packet->userData);
-  tag->logic->OnDelivered(tag->peer, packet->dataLength);
-  delete tag;
+  auto* tag = static_cast<SharedSend::Tag*>(packet->userData);
+  tag->send->Done(tag->peer);
 }
 
 }  // namespace
@@ -54,70 +67,85 @@ engine::Status EnetServer::Start(const std::string& address, std::uint16_t port)
 }
 
 void EnetServer::Service(int timeoutMs, std::int64_t nowMs) {
-  ENetEvent event;
-  int wait = timeoutMs;
-  while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
-    wait = 0;
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        PeerId id = nextPeer_++;
-        char ip[64] = "?";
-        enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
-        if (CloseReason refused = logic_.OnConnect(id, event.peer->address.host, ip, nowMs);
-            refused != CloseReason::None) {
-          // Told, so the client ends its attempt at once instead of waiting out a time-out.
-          enet_peer_disconnect_now(event.peer, static_cast<enet_uint32>(refused));
-          break;
-        }
-        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-        enet_peer_timeout(event.peer, 0, 3000, 8000);
-        peers_[id] = event.peer;
-        break;
-      }
-      case ENET_EVENT_TYPE_RECEIVE: {
-        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        if (id) logic_.OnReceive(id, {event.packet->data, event.packet->dataLength}, nowMs);
-        enet_packet_destroy(event.packet);
-        break;
-      }
-      case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        if (id) {
-          logic_.OnDisconnect(id, nowMs);
-          peers_.erase(id);
-        }
-        event.peer->data = nullptr;
-        break;
-      }
-      case ENET_EVENT_TYPE_NONE:
-        break;
-    }
+  // Waiting here rather than in enet_host_service spares ENet's walks over every peer slot before and after
+  // the wait: the one call below sends, receives and acknowledges once, and the events it queued follow.
+  if (!backlog_ && timeoutMs > 0) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(timeoutMs));
   }
+  ENetEvent event;
+  int events = 0;
+  // Under a flood the replies go out every kEventsPerFlush events, so what is queued for a peer stays small
+  // and fresh; the rest waits for the next call, which then does not wait.
+  for (int got = enet_host_service(host_, &event, 0); got > 0; got = enet_host_check_events(host_, &event)) {
+    Handle(event, nowMs);
+    if (++events == kEventsPerFlush) break;
+  }
+  backlog_ = events == kEventsPerFlush;
   logic_.Update(nowMs);
   Flush(nowMs);
 }
 
+void EnetServer::Handle(ENetEvent& event, std::int64_t nowMs) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      PeerId id = nextPeer_++;
+      char ip[64] = "?";
+      enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+      if (CloseReason refused = logic_.OnConnect(id, event.peer->address.host, ip, nowMs);
+          refused != CloseReason::None) {
+        // Told, so the client ends its attempt at once instead of waiting out a time-out.
+        enet_peer_disconnect_now(event.peer, static_cast<enet_uint32>(refused));
+        break;
+      }
+      event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+      enet_peer_timeout(event.peer, 0, 3000, 8000);
+      peers_[id] = event.peer;
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id) logic_.OnReceive(id, {event.packet->data, event.packet->dataLength}, nowMs);
+      enet_packet_destroy(event.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id) {
+        logic_.OnDisconnect(id, nowMs);
+        peers_.erase(id);
+      }
+      event.peer->data = nullptr;
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
 void EnetServer::Flush(std::int64_t nowMs) {
-  std::vector<OutPacket> out;
-  logic_.TakeOutgoing(out);
-  for (auto& p : out) {
-    auto it = peers_.find(p.peer);
-    if (it == peers_.end()) {
-      logic_.OnDelivered(p.peer, p.bytes.size());
-      continue;
+  out_.clear();
+  logic_.TakeOutgoing(out_);
+  for (auto& p : out_) {
+    if (p.peers.empty()) continue;
+    auto* send = new SharedSend{&logic_, std::move(p.bytes), {}, p.peers.size()};
+    send->tags.reserve(p.peers.size());
+    const enet_uint32 flags = (p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED) |
+                              ENET_PACKET_FLAG_NO_ALLOCATE;
+    for (PeerId id : p.peers) {
+      auto it = peers_.find(id);
+      ENetPacket* packet =
+          it == peers_.end() ? nullptr : enet_packet_create(send->bytes.data(), send->bytes.size(), flags);
+      if (!packet) {
+        send->Done(id);
+        continue;
+      }
+      // ENet frees a packet once it is acknowledged (reliable) or sent (unreliable): only then does it stop
+      // counting as queued for the peer.
+      packet->userData = &send->tags.emplace_back(SharedSend::Tag{send, id});
+      packet->freeCallback = &OnPacketFreed;
+      if (enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
     }
-    ENetPacket* packet =
-        enet_packet_create(p.bytes.data(), p.bytes.size(),
-                           p.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (!packet) {
-      logic_.OnDelivered(p.peer, p.bytes.size());
-      continue;
-    }
-    // ENet frees a packet once it is acknowledged (reliable) or sent (unreliable): only then does it stop
-    // counting as queued for the peer.
-    packet->userData = new DeliveryTag{&logic_, p.peer};
-    packet->freeCallback = &OnPacketFreed;
-    if (enet_peer_send(it->second, p.reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
   }
   std::vector<ClosedPeer> closed;
   logic_.TakeClosed(closed);

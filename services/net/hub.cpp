@@ -1,5 +1,6 @@
 #include "services/net/hub.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <random>
@@ -184,14 +185,22 @@ void Hub::Pump() {
   server.Update(s.now);
   std::vector<OutPacket> out;
   server.TakeOutgoing(out);
-  for (auto& p : out) {
-    auto link = s.links.find(p.peer);
-    if (link == s.links.end() || s.Lost(p.reliable)) {
-      server.OnDelivered(p.peer, p.bytes.size());
+  // Each peer's copy of a shared packet, reliable ones first and by peer, so the seeded losses fall as they
+  // would on packets of one peer each.
+  std::vector<std::pair<PeerId, const OutPacket*>> copies;
+  for (const OutPacket& p : out)
+    for (PeerId peer : p.peers) copies.push_back({peer, &p});
+  std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+    return std::pair(!a.second->reliable, a.first) < std::pair(!b.second->reliable, b.first);
+  });
+  for (const auto& [peer, p] : copies) {
+    auto link = s.links.find(peer);
+    if (link == s.links.end() || s.Lost(p->reliable)) {
+      server.OnDelivered(peer, p->bytes.size());
       continue;
     }
     link->second.inbox.push_back(
-        {s.now + s.settings.latencyMs, {TransportEvent::Kind::Packet, std::move(p.bytes), {}}});
+        {s.now + s.settings.latencyMs, {TransportEvent::Kind::Packet, p->bytes, {}}});
   }
   std::vector<ClosedPeer> closed;
   server.TakeClosed(closed);

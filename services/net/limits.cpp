@@ -20,6 +20,7 @@ std::vector<Field> FieldsOf(ServerSettings& s) {
   return {
       {"maxPacketBytes", &s.maxPacketBytes},
       {"maxWaitingDataBytes", &s.maxWaitingDataBytes},
+      {"maxPendingUnreliableBytes", &s.maxPendingUnreliableBytes},
       {"maxConnectionsPerAddress", nullptr, &s.maxConnectionsPerAddress},
       {"maxPeers", nullptr, &s.maxPeers},
       {"maxRooms", nullptr, &s.maxRooms},
@@ -70,6 +71,8 @@ engine::Status ServerSettings::Validate() const {
   if (maxPacketBytes < 256 || maxPacketBytes > 16 * 1024 * 1024)
     return Bad("maxPacketBytes must be 256 B..16 MiB");
   if (maxWaitingDataBytes < maxPacketBytes) return Bad("maxWaitingDataBytes must hold at least one packet");
+  if (maxPendingUnreliableBytes < 64 || maxPendingUnreliableBytes > maxPacketBytes)
+    return Bad("maxPendingUnreliableBytes must be 64 B..maxPacketBytes");
   if (maxConnectionsPerAddress == 0) return Bad("maxConnectionsPerAddress must be at least 1");
   if (maxPeers == 0 || maxPeers > 4095) return Bad("maxPeers must be 1..4095");
   if (maxRooms == 0) return Bad("maxRooms must be at least 1");

@@ -36,6 +36,9 @@ struct ServerSettings {
   DecodeLimits decode;
   std::size_t maxPacketBytes = 64 * 1024;        // per datagram-level packet, both directions
   std::size_t maxWaitingDataBytes = 256 * 1024;  // a peer's unacknowledged and queued data
+  // State-stream data waiting for one connection until the next send: one datagram below ENet's MTU, so it
+  // is never fragmented. Past it the oldest waiting state is dropped (first one of the same view).
+  std::size_t maxPendingUnreliableBytes = 1200;
   std::uint32_t maxConnectionsPerAddress = 32;
   std::uint32_t maxPeers = 1024;
   std::uint32_t maxRooms = 512;

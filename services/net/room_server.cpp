@@ -1,6 +1,7 @@
 #include "services/net/room_server.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/check.h"
 
@@ -9,6 +10,14 @@ namespace net {
 struct RoomServer::Throttle {
   std::int64_t window = -1;  // the second it counts in
   std::uint32_t count = 0;
+};
+
+// One message queued for a peer: where its bytes are in outBytes_.
+struct RoomServer::Piece {
+  std::size_t offset = 0;
+  std::uint32_t size = 0;
+  std::int32_t viewId = 0;  // of a state
+  bool operator==(const Piece& other) const { return offset == other.offset && size == other.size; }
 };
 
 struct RoomServer::Peer {
@@ -28,10 +37,15 @@ struct RoomServer::Peer {
   std::uint32_t refusalsInARow = 0;
   std::size_t queued = 0;  // bytes handed to the transport or waiting for it, not yet delivered
   bool overQueue = false;
+  // Waiting for TakeOutgoing; listed in outPeers_ while either is not empty.
+  std::vector<Piece> reliableOut, unreliableOut;
+  std::size_t unreliableBytes = 0;
+  bool listed = false;
 };
 
 struct RoomServer::Member {
   PeerId peer = 0;
+  Peer* connection = nullptr;  // a member leaves its room before its connection goes
   std::int32_t actor = 0;
   std::string nickname;
   Table props;
@@ -147,8 +161,7 @@ void RoomServer::OnDisconnect(PeerId id, std::int64_t nowMs) {
   }
   if (--connectionsPerAddress_[peer.address] == 0) connectionsPerAddress_.erase(peer.address);
   queuedBytes_ -= peer.queued;
-  reliableOut_.erase(id);
-  unreliableOut_.erase(id);
+  if (peer.listed) std::erase(outPeers_, &peer);
   peers_.erase(it);
   ClosePending();
 }
@@ -158,7 +171,11 @@ void RoomServer::OnDelivered(PeerId id, std::size_t bytes) {
   if (!peer) return;  // gone already: its queue went with it
   BRONTEL_CHECK_OR_RETURN(bytes <= peer->queued, ,
                           "a transport reported more bytes delivered than were queued");
-  peer->queued -= bytes;
+  Unqueue(*peer, bytes);
+}
+
+void RoomServer::Unqueue(Peer& peer, std::size_t bytes) {
+  peer.queued -= bytes;
   queuedBytes_ -= bytes;
 }
 
@@ -205,13 +222,13 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
     Close(*peer, CloseReason::BadInput, "oversized packet of " + std::to_string(packet.size()) + " bytes");
     return;
   }
-  std::vector<Message> messages;
+  incoming_.clear();
   // A bad packet is refused whole: nothing of it is applied.
-  if (engine::Status decoded = DecodePacket(packet, settings_.decode, messages); !decoded) {
+  if (engine::Status decoded = DecodePacket(packet, settings_.decode, incoming_); !decoded) {
     Close(*peer, CloseReason::BadInput, decoded.message());
     return;
   }
-  for (auto& m : messages) {
+  for (auto& m : incoming_) {
     if (!peer->hello) {
       if (m.type != MsgType::Hello) {
         Close(*peer, CloseReason::BadInput, "message before hello");
@@ -508,6 +525,7 @@ void RoomServer::Join(Peer& peer, Room& room, MsgType op) {
 
   Member member;
   member.peer = peer.id;
+  member.connection = &peer;
   member.actor = room.nextActor++;
   member.nickname = peer.nickname;
   peer.room = room.seq;
@@ -744,40 +762,107 @@ void RoomServer::HandleDestroyPlayer(Peer& peer, Room& room, const Message& m) {
   SendToRoom(room, event, peer.id);
 }
 
+RoomServer::Piece RoomServer::Encode(const Message& m) {
+  Piece piece;
+  piece.offset = outBytes_.size();
+  EncodeMessage(m, outBytes_);
+  piece.size = static_cast<std::uint32_t>(outBytes_.size() - piece.offset);
+  piece.viewId = m.viewId;
+  return piece;
+}
+
 void RoomServer::Send(PeerId id, const Message& m, bool reliable) {
   Peer* peer = FindPeer(id);
   if (!peer || peer->overQueue) return;
-  std::vector<std::uint8_t> bytes;
-  EncodeMessage(m, bytes);
-  if (peer->queued + bytes.size() > settings_.maxQueuedBytesPerConnection) {
-    // A lost stream update is made good by the next; a lost reliable message is not, so its peer goes.
-    if (reliable) {
-      peer->overQueue = true;
-      overQueue_.push_back(id);
-    }
-    return;
-  }
-  peer->queued += bytes.size();
-  queuedBytes_ += bytes.size();
-  auto& packets = (reliable ? reliableOut_ : unreliableOut_)[id];
-  if (packets.empty() || packets.back().size() + bytes.size() > settings_.maxPacketBytes)
-    packets.emplace_back();
-  auto& packet = packets.back();
-  packet.insert(packet.end(), bytes.begin(), bytes.end());
+  Queue(*peer, Encode(m), reliable);
 }
 
 void RoomServer::SendToRoom(Room& room, const Message& m, PeerId except, bool reliable) {
-  for (auto& [actor, member] : room.members)
-    if (member.peer != except) Send(member.peer, m, reliable);
+  std::optional<Piece> piece;  // encoded for the first recipient, shared by the rest
+  for (auto& [actor, member] : room.members) {
+    Peer* peer = member.connection;
+    if (member.peer == except || peer->overQueue) continue;
+    if (!piece) piece = Encode(m);
+    Queue(*peer, *piece, reliable);
+  }
+}
+
+void RoomServer::Queue(Peer& peer, const Piece& piece, bool reliable) {
+  if (!reliable) DropOldStates(peer, piece);
+  if (peer.queued + piece.size > settings_.maxQueuedBytesPerConnection) {
+    // A lost stream update is made good by the next; a lost reliable message is not, so its peer goes.
+    if (reliable) {
+      peer.overQueue = true;
+      overQueue_.push_back(peer.id);
+    }
+    return;
+  }
+  peer.queued += piece.size;
+  queuedBytes_ += piece.size;
+  if (reliable) {
+    peer.reliableOut.push_back(piece);
+  } else {
+    peer.unreliableOut.push_back(piece);
+    peer.unreliableBytes += piece.size;
+  }
+  if (!peer.listed) {
+    peer.listed = true;
+    outPeers_.push_back(&peer);
+  }
+}
+
+void RoomServer::DropOldStates(Peer& peer, const Piece& piece) {
+  auto& states = peer.unreliableOut;
+  while (!states.empty() && peer.unreliableBytes + piece.size > settings_.maxPendingUnreliableBytes) {
+    // A newer state of the same view makes an older one worthless; failing that, the oldest goes.
+    auto old =
+        std::find_if(states.begin(), states.end(), [&](const Piece& p) { return p.viewId == piece.viewId; });
+    if (old == states.end()) old = states.begin();
+    peer.unreliableBytes -= old->size;
+    Unqueue(peer, old->size);
+    states.erase(old);
+  }
 }
 
 void RoomServer::TakeOutgoing(std::vector<OutPacket>& out) {
   ClosePending();
-  for (auto* queue : {&reliableOut_, &unreliableOut_}) {
-    for (auto& [peer, packets] : *queue)
-      for (auto& bytes : packets) out.push_back({peer, queue == &reliableOut_, std::move(bytes)});
-    queue->clear();
+  for (const bool reliable : {true, false}) {
+    // Peers sent the same messages (a room's event with nothing else queued for its members) share packets.
+    struct Group {
+      const std::vector<Piece>* pieces;
+      std::size_t first, count;  // in out
+    };
+    std::unordered_map<std::uint64_t, Group> groups;
+    for (Peer* peer : outPeers_) {
+      const PeerId id = peer->id;
+      const std::vector<Piece>& pieces = reliable ? peer->reliableOut : peer->unreliableOut;
+      if (pieces.empty()) continue;
+      std::uint64_t hash = 14695981039346656037ull;
+      for (const Piece& p : pieces) hash = (hash ^ (p.offset * 31 + p.size)) * 1099511628211ull;
+      auto [group, added] = groups.try_emplace(hash, Group{&pieces, out.size(), 0});
+      if (!added && *group->second.pieces == pieces) {
+        for (std::size_t i = 0; i < group->second.count; ++i)
+          out[group->second.first + i].peers.push_back(id);
+        continue;
+      }
+      const std::size_t first = out.size();
+      for (const Piece& p : pieces) {
+        if (out.size() == first || out.back().bytes.size() + p.size > settings_.maxPacketBytes)
+          out.push_back({{id}, reliable, {}});
+        const auto* bytes = outBytes_.data() + p.offset;
+        out.back().bytes.insert(out.back().bytes.end(), bytes, bytes + p.size);
+      }
+      if (added) group->second.count = out.size() - first;
+    }
   }
+  for (Peer* peer : outPeers_) {
+    peer->reliableOut.clear();
+    peer->unreliableOut.clear();
+    peer->unreliableBytes = 0;
+    peer->listed = false;
+  }
+  outPeers_.clear();
+  outBytes_.clear();
 }
 
 void RoomServer::TakeClosed(std::vector<ClosedPeer>& out) {

@@ -16,9 +16,10 @@ namespace net {
 
 using PeerId = std::uint32_t;
 
-// A packet the transport must send. Reliable packets keep their order per peer; unreliable ones may be lost.
+// A packet the transport must send to each of `peers`: several peers that are sent the same messages share
+// one packet. Reliable packets keep their order per peer; unreliable ones may be lost.
 struct OutPacket {
-  PeerId peer = 0;
+  std::vector<PeerId> peers;
   bool reliable = true;
   std::vector<std::uint8_t> bytes;
 };
@@ -52,8 +53,8 @@ class RoomServer {
   // dropped): they no longer count as queued for it.
   void OnDelivered(PeerId peer, std::size_t bytes);
 
-  // Moves out the packets to send, at most one reliable and one unreliable per peer unless a packet would
-  // exceed the size limit.
+  // Moves out the packets to send, at most one reliable and one unreliable per peer unless a reliable packet
+  // would exceed the size limit. Each peer's packet counts as queued for it until OnDelivered.
   void TakeOutgoing(std::vector<OutPacket>& out);
   // Moves out the peers the server closed (bad input, limits, timeouts); the transport must disconnect them
   // after sending what TakeOutgoing gave.
@@ -76,6 +77,7 @@ class RoomServer {
   struct Member;
   struct CachedEvent;
   struct Throttle;
+  struct Piece;
   enum class Admit { Yes, Drop, Close };
 
   void Handle(Peer& peer, Message& m, std::int64_t nowMs);
@@ -112,6 +114,12 @@ class RoomServer {
 
   void Send(PeerId peer, const Message& m, bool reliable = true);
   void SendToRoom(Room& room, const Message& m, PeerId except = 0, bool reliable = true);
+  // Encodes a message once into this send's bytes, for every recipient to refer to.
+  Piece Encode(const Message& m);
+  void Queue(Peer& peer, const Piece& piece, bool reliable);
+  // Makes room for `piece` in the peer's unreliable data by dropping older states.
+  void DropOldStates(Peer& peer, const Piece& piece);
+  void Unqueue(Peer& peer, std::size_t bytes);
   void Cache(Room& room, Message event, std::int32_t owner, bool instantiation);
   Room* RoomOf(const Peer& peer);
   Peer* FindPeer(PeerId id);
@@ -124,8 +132,9 @@ class RoomServer {
   // Keyed by creation order, so a random join picks the oldest suitable room.
   std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;
   std::uint64_t nextRoomSeq_ = 1;
-  std::map<PeerId, std::vector<std::vector<std::uint8_t>>> reliableOut_;
-  std::map<PeerId, std::vector<std::vector<std::uint8_t>>> unreliableOut_;
+  std::vector<std::uint8_t> outBytes_;  // every message queued since the last TakeOutgoing, encoded once
+  std::vector<Peer*> outPeers_;         // peers with messages queued, in the order of their first
+  std::vector<Message> incoming_;       // a received packet's messages, kept for its capacity
   std::vector<ClosedPeer> closed_;
   std::vector<PeerId> overQueue_;  // closed once the current request is done
   std::size_t roomBytes_ = 0;

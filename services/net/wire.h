@@ -15,12 +15,13 @@ class WireWriter {
 
   void U8(std::uint8_t v) { out_.push_back(v); }
   void U16(std::uint16_t v) {
-    U8(static_cast<std::uint8_t>(v));
-    U8(static_cast<std::uint8_t>(v >> 8));
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    Bytes(b, sizeof b);
   }
   void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v));
-    U16(static_cast<std::uint16_t>(v >> 16));
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    Bytes(b, sizeof b);
   }
   void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
@@ -31,11 +32,14 @@ class WireWriter {
   }
   // Unsigned LEB128: small counts and ids cost one byte.
   void VarU(std::uint32_t v) {
+    std::uint8_t b[5];
+    std::size_t n = 0;
     while (v >= 0x80) {
-      U8(static_cast<std::uint8_t>(v | 0x80));
+      b[n++] = static_cast<std::uint8_t>(v | 0x80);
       v >>= 7;
     }
-    U8(static_cast<std::uint8_t>(v));
+    b[n++] = static_cast<std::uint8_t>(v);
+    Bytes(b, n);
   }
   void VarI(std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
@@ -43,7 +47,12 @@ class WireWriter {
   }
   void Text(const std::string& s) {
     VarU(static_cast<std::uint32_t>(s.size()));
-    out_.insert(out_.end(), s.begin(), s.end());
+    Bytes(s.data(), s.size());
+  }
+  // Appends n bytes at once: one growth check and one copy instead of one per byte.
+  void Bytes(const void* data, std::size_t n) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out_.insert(out_.end(), bytes, bytes + n);
   }
   std::size_t size() const { return out_.size(); }
 

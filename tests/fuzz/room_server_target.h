@@ -152,7 +152,8 @@ inline void CheckRoomServer(const std::uint8_t* data, std::size_t size) {
       out.clear();
       server.TakeOutgoing(out);
       for (const auto& p : out)
-        if (p.peer != 8) server.OnDelivered(p.peer, p.bytes.size());
+        for (PeerId to : p.peers)
+          if (to != 8) server.OnDelivered(to, p.bytes.size());
       closed.clear();
       server.TakeClosed(closed);
       for (const auto& c : closed) {

@@ -440,6 +440,128 @@ TEST(RoomServer, PropertyChangesAndStreamsAreRateLimited) {
   }
 }
 
+Message State(int view, int seq) {
+  Message m = Of(MsgType::Stream);
+  m.viewId = view;
+  m.args = {Value(std::int16_t(seq))};
+  return m;
+}
+
+// What waits for one connection's next unreliable packet is capped at one datagram: past it, an older state
+// of the same view goes first, then the oldest state.
+TEST(RoomServer, StatesPastOneDatagramDropTheOldestFirst) {
+  Message event = State(1001, 0);
+  event.type = MsgType::StreamEvent;
+  event.actor = 1;
+  std::vector<std::uint8_t> one;
+  EncodeMessage(event, one);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> sent, kept;  // view, seq
+  };
+  const std::vector<Case> cases = {
+      {"an older state of the view goes first",
+       {{1002, 0}, {1001, 0}, {1003, 0}, {1001, 1}},
+       {{1002, 0}, {1003, 0}, {1001, 1}}},
+      {"else the oldest goes",
+       {{1001, 0}, {1002, 0}, {1003, 0}, {1004, 0}},
+       {{1002, 0}, {1003, 0}, {1004, 0}}},
+      {"a flood of one view keeps its newest",
+       {{1001, 0}, {1001, 1}, {1001, 2}, {1001, 3}, {1001, 4}},
+       {{1001, 2}, {1001, 3}, {1001, 4}}},
+      {"within the cap nothing goes", {{1001, 0}, {1001, 1}}, {{1001, 0}, {1001, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HubSettings s;
+    s.server.maxPendingUnreliableBytes = 3 * one.size();
+    RoomFixture f(s);
+    f.b.inbox.clear();
+    std::vector<Message> states;
+    for (auto [view, seq] : c.sent) states.push_back(State(view, seq));
+    f.a.Send(states);
+    Pump(f.hub);
+    f.b.Collect();
+    std::vector<std::pair<int, int>> kept;
+    for (const Message& m : f.b.inbox)
+      if (m.type == MsgType::StreamEvent) kept.push_back({m.viewId, *m.args[0].GetIf<std::int16_t>()});
+    EXPECT_EQ(kept, c.kept);
+    // Dropped states no longer count as queued.
+    EXPECT_EQ(f.hub.server().queuedBytes(f.b.id), 0u);
+  }
+}
+
+// A flood of states within one send does not hold up or cost reliable messages: every call arrives, in order,
+// beside at most one datagram of the newest states.
+TEST(RoomServer, ReliableMessagesSurviveAFloodOfStates) {
+  HubSettings s;
+  s.server.streams = {100000, 100000};
+  RoomFixture f(s);
+  f.b.inbox.clear();
+  constexpr int kPackets = 20, kStates = 50;
+  for (int i = 0; i < kPackets; ++i) {
+    std::vector<Message> packet;
+    for (int k = 0; k < kStates; ++k) packet.push_back(State(1001 + k % 2, i * kStates + k));
+    packet.push_back(f.Call("Shot" + std::to_string(i)));
+    f.a.Send(packet);
+  }
+  Pump(f.hub);
+  std::size_t unreliableBytes = 0;
+  for (auto& bytes : f.hub.TakeRaw(f.b.id)) {
+    std::vector<Message> ms;
+    ASSERT_TRUE(DecodePacket(bytes, {}, ms));
+    if (!ms.empty() && ms[0].type == MsgType::StreamEvent) unreliableBytes += bytes.size();
+    f.b.inbox.insert(f.b.inbox.end(), ms.begin(), ms.end());
+  }
+  EXPECT_LE(unreliableBytes, s.server.maxPendingUnreliableBytes);
+  std::vector<std::string> calls;
+  int newest[2] = {-1, -1};
+  for (const Message& m : f.b.inbox) {
+    if (m.type == MsgType::RpcEvent) calls.push_back(m.name);
+    if (m.type == MsgType::StreamEvent) newest[m.viewId - 1001] = *m.args[0].GetIf<std::int16_t>();
+  }
+  ASSERT_EQ(calls.size(), static_cast<std::size_t>(kPackets));
+  for (int i = 0; i < kPackets; ++i)
+    EXPECT_EQ(calls[static_cast<std::size_t>(i)], "Shot" + std::to_string(i));
+  EXPECT_EQ(newest[0], kPackets * kStates - 2);
+  EXPECT_EQ(newest[1], kPackets * kStates - 1);
+}
+
+// A room's event is encoded once and, when nothing else waits for its recipients, sent as one packet to all.
+TEST(RoomServer, PeersSentTheSameMessagesShareAPacket) {
+  ServerSettings settings;
+  RoomServer server(settings);
+  Message create = Of(MsgType::CreateRoom);
+  for (PeerId p = 1; p <= 3; ++p) {
+    server.OnConnect(p, p, "peer", 0);
+    server.OnReceive(p, Encode({Hello(), p == 1 ? create : Of(MsgType::JoinRandom)}), 0);
+  }
+  std::vector<OutPacket> out;
+  server.TakeOutgoing(out);
+  Message call = Of(MsgType::Rpc);
+  call.viewId = 1001;
+  call.target = RpcTarget::Others;
+  call.name = "Shot";
+  server.OnReceive(1, Encode({call}), 0);
+  out.clear();
+  server.TakeOutgoing(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].peers, (std::vector<PeerId>{2, 3}));
+  // Peer 3 also waits for a time reply: its packet differs, so it gets one of its own.
+  server.OnReceive(1, Encode({call}), 0);
+  server.OnReceive(3, Encode({Of(MsgType::TimeRequest)}), 0);
+  out.clear();
+  server.TakeOutgoing(out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].peers, std::vector<PeerId>{2});
+  EXPECT_EQ(out[1].peers, std::vector<PeerId>{3});
+  std::vector<Message> got;
+  ASSERT_TRUE(DecodePacket(out[1].bytes, {}, got));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].type, MsgType::RpcEvent);
+  EXPECT_EQ(got[1].type, MsgType::TimeReply);
+}
+
 // 1,024 connections from 32 addresses, some never saying hello and the rest never entering a room, as in
 // the attack: they are closed within the time-outs and a real client then gets a slot and a room.
 TEST(RoomServer, IdleConnectionsLoseTheirSlots) {
