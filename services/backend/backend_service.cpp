@@ -74,6 +74,8 @@ BackendServiceConfig BackendServiceConfig::FromSettings(const engine::Settings& 
   c.maxRecordBytes =
       static_cast<std::size_t>(get("maxRecordBytes", static_cast<long long>(c.maxRecordBytes)));
   c.maxReplyBytes = static_cast<std::size_t>(get("maxReplyBytes", static_cast<long long>(c.maxReplyBytes)));
+  c.findCacheMs = get("findCacheMs", c.findCacheMs);
+  c.hashProcesses = static_cast<int>(get("hashProcesses", c.hashProcesses));
   return c;
 }
 
@@ -86,6 +88,8 @@ std::string BackendServiceConfig::Validate() const {
     return "failed log-in limits must be positive";
   }
   if (maxFindLimit <= 0) return "find limit must be positive";
+  if (findCacheMs < 0) return "the find cache time must not be negative";
+  if (hashProcesses < 0 || hashProcesses > 256) return "hash processes must be from 0 to 256";
   if (maxRecordBytes < 1024) return "records must be allowed at least 1 KiB";
   // A reply must hold at least one record of the largest size.
   if (maxReplyBytes < maxRecordBytes + 1024) return "the reply budget must exceed the record size limit";
@@ -350,6 +354,7 @@ Result<StoredUser> BackendService::SaveUser(const std::string& token, const std:
     if (found != StoreStatus::kOk) return StoreError();
     const nlohmann::json before = user.fields;
     Merge(user.fields, changes);
+    user.fieldsText.clear();
     if (auto e = CheckRecord(user.fields)) return *e;
     user.updatedAtMs = std::max(Now(), user.updatedAtMs);
     const StoreStatus written = store_.UpdateUserFieldsIf(userId, before, user.fields, user.updatedAtMs);
@@ -408,7 +413,9 @@ Result<StoredObject> BackendService::CreateObject(const std::string& className, 
   object.ownerId = owner.value();
   object.createdAtMs = object.updatedAtMs = Now();
   object.fields = fields;
-  if (store_.InsertObject(object) != StoreStatus::kOk) return StoreError();
+  const StoreStatus inserted = store_.InsertObject(object);
+  CountClassWrite(className);
+  if (inserted != StoreStatus::kOk) return StoreError();
   return object;
 }
 
@@ -427,10 +434,12 @@ Result<StoredObject> BackendService::SaveObject(const std::string& className, co
     StoredObject& object = found.value();
     const nlohmann::json before = object.fields;
     Merge(object.fields, changes);
+    object.fieldsText.clear();
     if (auto e = CheckRecord(object.fields)) return *e;
     object.updatedAtMs = std::max(Now(), object.updatedAtMs);
     const StoreStatus written =
         store_.UpdateObjectFieldsIf(className, id, before, object.fields, object.updatedAtMs);
+    CountClassWrite(className);
     if (written == StoreStatus::kOk) return object;
     if (written != StoreStatus::kNotFound) return StoreError();
   }
@@ -457,7 +466,9 @@ std::optional<Error> BackendService::DeleteObject(const std::string& className, 
   if (!owner.ok()) return owner.error();
   std::lock_guard lock(mutex_);
   if (auto found = WritableObject(className, id, owner.value()); !found.ok()) return found.error();
-  switch (store_.DeleteObject(className, id)) {
+  const StoreStatus deleted = store_.DeleteObject(className, id);
+  CountClassWrite(className);
+  switch (deleted) {
     case StoreStatus::kOk:
       return std::nullopt;
     case StoreStatus::kNotFound:
@@ -549,6 +560,17 @@ Result<std::vector<nlohmann::json>> BackendService::TakeNotifications(const std:
   taken.reserve(payloads.size());
   for (const std::string& text : payloads) taken.push_back(nlohmann::json::parse(text, nullptr, false));
   return taken;
+}
+
+std::uint64_t BackendService::ClassWrites(const std::string& className) const {
+  std::lock_guard lock(writesMutex_);
+  const auto it = classWrites_.find(className);
+  return it == classWrites_.end() ? 0 : it->second;
+}
+
+void BackendService::CountClassWrite(const std::string& className) {
+  std::lock_guard lock(writesMutex_);
+  ++classWrites_[className];
 }
 
 bool BackendService::IsPushSender(const std::string& key) const {
