@@ -60,17 +60,18 @@ class Fixture {
   // `location`: a PostgreSQL URL, or empty for a SQLite file of its own. Fixtures on one PostgreSQL database
   // share its records (made once).
   Fixture(bool http, const std::string& location) : dir_(TempFolder()) {
+    // Hashing as the server does it: one helper process per core.
+    backend::BackendServiceConfig config;
+    config.hashProcesses = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (location.empty()) {
-      embedded_ = std::make_shared<backend::EmbeddedTransport>(dir_ / "bench.sqlite",
-                                                               backend::BackendServiceConfig{});
+      embedded_ = std::make_shared<backend::EmbeddedTransport>(dir_ / "bench.sqlite", config);
     } else {
       backend::OpenedStore opened = backend::OpenStore(backend::ParseStoreLocation(location), 16);
       if (!opened.store) {
         error_ = opened.error;
         return;
       }
-      embedded_ = std::make_shared<backend::EmbeddedTransport>(std::move(opened.store),
-                                                               backend::BackendServiceConfig{});
+      embedded_ = std::make_shared<backend::EmbeddedTransport>(std::move(opened.store), config);
     }
     transport_ = embedded_;
     if (http) {

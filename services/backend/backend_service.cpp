@@ -5,6 +5,7 @@
 
 #include "engine/platform/settings.h"
 #include "services/backend/credentials.h"
+#include "services/backend/hash_pool.h"
 
 namespace backend {
 
@@ -107,6 +108,7 @@ Error BackendService::StoreError() const {
 
 BackendService::BackendService(Store& store, BackendServiceConfig config)
     : store_(store), config_(std::move(config)) {
+  if (config_.hashProcesses > 0) hashPool_ = std::make_unique<HashPool>(config_.hashProcesses);
   if (!config_.nowMs) {
     config_.nowMs = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -116,12 +118,21 @@ BackendService::BackendService(Store& store, BackendServiceConfig config)
   }
 }
 
+BackendService::~BackendService() = default;
+
+std::optional<std::string> BackendService::HashPassword(const std::string& password) {
+  if (hashPool_) return hashPool_->Hash(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+  return credentials::HashPassword(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+}
+
+bool BackendService::VerifyPassword(const std::string& hash, const std::string& password) {
+  return hashPool_ ? hashPool_->Verify(hash, password) : credentials::VerifyPassword(hash, password);
+}
+
 const std::string& BackendService::DecoyHash() {
   // Made at the first log-in of an unknown name rather than at start, which every launch (offline too) paid.
   std::call_once(decoyOnce_, [this] {
-    decoyHash_ =
-        credentials::HashPassword(credentials::NewToken(), config_.passwordOpsLimit, config_.passwordMemLimit)
-            .value_or(std::string());
+    decoyHash_ = HashPassword(credentials::NewToken()).value_or(std::string());
   });
   return decoyHash_;
 }
@@ -214,7 +225,7 @@ Result<Session> BackendService::SignUp(const std::string& userName, const std::s
       return MakeError(codes::kUserNameTaken, "This user name is already taken.");
     if (found != StoreStatus::kNotFound) return StoreError();
   }
-  auto hash = credentials::HashPassword(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+  auto hash = HashPassword(password);
   if (!hash) return StoreError();
   StoredUser user;
   user.id = credentials::NewId();
@@ -252,7 +263,7 @@ Status BackendService::VerifyThrottled(const std::string& userName, const Stored
     default:
       return StoreError();
   }
-  const bool verified = credentials::VerifyPassword(user ? user->passwordHash : DecoyHash(), password) && user;
+  const bool verified = VerifyPassword(user ? user->passwordHash : DecoyHash(), password) && user;
   if (!verified) return WrongIdOrPassword();
   if (store_.ReleaseAttempt(attempt, pair) != StoreStatus::kOk) return StoreError();
   return Status::Ok();
@@ -286,7 +297,7 @@ Status BackendService::ChangePassword(const std::string& token, const std::strin
   if (found != StoreStatus::kOk) return StoreError();
   if (Status verified = VerifyThrottled(user.userName, &user, currentPassword, address); !verified)
     return verified;
-  auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
+  auto hash = HashPassword(newPassword);
   if (!hash) return StoreError();
   switch (store_.ReplacePassword(user.id, *hash, std::max(Now(), user.updatedAtMs),
                                  credentials::HashToken(token))) {

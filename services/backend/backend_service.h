@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ class Settings;
 }
 
 namespace backend {
+
+class HashPool;
 
 struct BackendServiceConfig {
   // Argon2id cost. The floor below is what every real deployment must meet.
@@ -82,6 +85,7 @@ class BackendService {
  public:
   // `store` is borrowed and must outlive the service.
   BackendService(Store& store, BackendServiceConfig config);
+  ~BackendService();
 
   Result<Session> SignUp(const std::string& userName, const std::string& email, const std::string& password,
                          const nlohmann::json& fields);
@@ -154,11 +158,15 @@ class BackendService {
                                       const std::string& owner);
 
   void CountClassWrite(const std::string& className);
+  // Argon2id at the configured cost, in the helper processes when there are any.
+  std::optional<std::string> HashPassword(const std::string& password);
+  bool VerifyPassword(const std::string& hash, const std::string& password);
 
   Store& store_;
   BackendServiceConfig config_;
   mutable std::mutex writesMutex_;
   std::unordered_map<std::string, std::uint64_t> classWrites_;
+  std::unique_ptr<HashPool> hashPool_;
   // Serialises the read-merge-write of records.
   std::mutex mutex_;
   // Verified against for unknown names, so that they cost as much as a wrong password; made once, when first

@@ -132,6 +132,29 @@ TEST_F(BackendHttpLimitsTest, IdleConnectionsCloseAndClientsReconnect) {
   EXPECT_EQ(Find(), 200);
 }
 
+// One connection carries any number of requests, also sent before their answers are read, until the client
+// asks to close it.
+TEST_F(BackendHttpLimitsTest, OneConnectionCarriesEveryRequestUntilTheClientCloses) {
+  Start(HttpServerConfig{});
+  const std::string find = "POST /v1/classes/Ranking/find HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}";
+  std::string requests;
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i) requests += find;
+  requests += "GET /v1/nowhere HTTP/1.1\r\nConnection: close\r\n\r\n";
+  RawPeer peer("127.0.0.1", port_);
+  ASSERT_TRUE(peer.Send(requests));
+  const auto got = peer.ReadUntilClosed(5000);
+  ASSERT_TRUE(got.has_value());
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto at = got->find(text); at != std::string::npos; at = got->find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("HTTP/1.1 200 OK\r\n"), kRequests);
+  EXPECT_EQ(count("Connection: keep-alive"), kRequests);
+  EXPECT_EQ(count("HTTP/1.1 404 Not Found\r\n"), 1);
+}
+
 TEST_F(BackendHttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {
   Start(HttpServerConfig{});
   RawPeer headers("127.0.0.1", port_);
