@@ -34,6 +34,7 @@
 #include "services/backend/embedded_transport.h"
 #include "services/backend/http_server.h"
 #include "services/backend/http_transport.h"
+#include "services/backend/sqlite_store.h"
 #include "services/backend/store_factory.h"
 #include "support/postgres_cluster.h"
 
@@ -506,28 +507,26 @@ void BM_Argon2idHash(benchmark::State& state) {
 BENCHMARK(BM_Argon2idHash)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Log-ins through the service on every core at once: one thread per core, each its own user and address
-// (so the throttle never refuses). perCoreHashRatio compares loginsPerSecond with cores / one hash time,
-// the hash timed in this same run.
+// (so the throttle never refuses), on a SQLite store of their own. helpers:1 hashes in one helper process per
+// core as the server does, helpers:0 in the log-in's own thread. perCoreHashRatio compares loginsPerSecond
+// with cores / one hash time, the hash timed in this same run.
 void BM_LoginsAllCores(benchmark::State& state) {
-  Fixture* shared = Shared(state);
-  if (!shared) return;
-  backend::BackendService& service = shared->service();
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  static bool signedUp = false;
-  if (!signedUp) {
-    for (int i = 0; i < cores; ++i) {
-      const std::string name = "login" + std::to_string(i);
-      (void)service.SignUp(name, name + "@mail.test", "pw", json::object());
-    }
-    signedUp = true;
+  const auto dir = TempFolder();
+  backend::SqliteStore store(dir / "logins.sqlite");
+  backend::BackendServiceConfig config;
+  config.hashProcesses = state.range(0) != 0 ? cores : 0;
+  backend::BackendService service(store, config);
+  for (int i = 0; i < cores; ++i) {
+    const std::string name = "login" + std::to_string(i);
+    (void)service.SignUp(name, name + "@mail.test", "pw", json::object());
   }
-  const backend::BackendServiceConfig config;
   const auto hashStart = std::chrono::steady_clock::now();
   constexpr int kReferenceHashes = 8;
   for (int i = 0; i < kReferenceHashes; ++i)
     (void)backend::credentials::HashPassword("pw", config.passwordOpsLimit, config.passwordMemLimit);
   const double oneHash = Seconds(std::chrono::steady_clock::now() - hashStart) / kReferenceHashes;
-  constexpr int kPerThread = 12;
+  constexpr int kPerThread = 20;
   std::atomic<int> failed{0};
   double wall = 0;
   std::int64_t logins = 0;
@@ -544,19 +543,23 @@ void BM_LoginsAllCores(benchmark::State& state) {
       });
     }
     for (auto& th : threads) th.join();
-    wall += Seconds(std::chrono::steady_clock::now() - start);
+    const double took = Seconds(std::chrono::steady_clock::now() - start);
+    wall += took;
     logins += static_cast<std::int64_t>(cores) * kPerThread;
-    state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    state.SetIterationTime(took);
   }
   if (failed > 0) state.SkipWithError("a log-in failed");
   const double perSecond = wall > 0 ? static_cast<double>(logins) / wall : 0;
   state.counters["loginsPerSecond"] = perSecond;
   state.counters["cores"] = cores;
   state.counters["perCoreHashRatio"] = perSecond * oneHash / cores;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_LoginsAllCores)
-    ->ArgNames({"http", "pg"})
-    ->Args({0, 0})
+    ->ArgNames({"helpers"})
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
