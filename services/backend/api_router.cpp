@@ -121,7 +121,11 @@ std::string ObjectReply(const StoredObject& object) {
 }
 
 std::string FoundReply(const FoundObjects& found) {
-  std::string out = "{";
+  std::size_t size = 32;
+  for (const StoredObject& o : found.objects) size += o.fieldsText.size() + o.id.size() + o.className.size() + 128;
+  std::string out;
+  out.reserve(size);
+  out += '{';
   if (found.nextSkip) out += "\"nextSkip\":" + std::to_string(*found.nextSkip) + ",";
   out += "\"objects\":[";
   for (std::size_t i = 0; i < found.objects.size(); ++i) {

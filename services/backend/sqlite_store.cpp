@@ -223,7 +223,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
     if (fd >= 0) ::close(fd);
   }
   sqlite3*& db = writer_.db;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  // Every use of the connection holds `mutex_`, so SQLite's own locking of each call would be spent twice.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     openError_ = db ? sqlite3_errmsg(db) : "cannot open database";
     sqlite3_close(db);
@@ -629,11 +630,12 @@ StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<Store
   out->clear();
   Budget budget{query.maxBytes, 0, false};
   Reading r = Read();
-  // The ordered scan without a condition may take two statements: one snapshot serves both.
-  const bool twoSteps = query.orderKey && ShapeOf(query) == kNoWhere;
-  if (twoSteps && !r.connection->Exec("BEGIN")) return StoreStatus::kFailed;
+  // The ordered scan without a condition may take two statements: on a read connection, where this process's
+  // writes may land between them, one snapshot serves both (the writer's lock keeps them out already).
+  const bool twoSteps = query.orderKey && ShapeOf(query) == kNoWhere && r.connection != &writer_;
+  if (twoSteps && r.Prepare("BEGIN").Step() != SQLITE_DONE) return StoreStatus::kFailed;
   const StoreStatus status = FindObjectsOn(r, query, out, budget);
-  if (twoSteps) r.connection->Exec("COMMIT");
+  if (twoSteps) (void)r.Prepare("COMMIT").Step();
   if (status != StoreStatus::kOk) {
     out->clear();
     return status;
