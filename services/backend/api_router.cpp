@@ -244,10 +244,15 @@ ApiReply ApiRouter::Find(const ObjectQuery& query) {
   const auto found = service_.Find(query);
   if (!found.ok()) return ErrorReply(found.error());
   std::string body = FoundReply(found.value());
-  {
+  if (body.size() <= kMaxCachedReplyBytes) {
     std::lock_guard lock(cacheMutex_);
-    if (cache_.size() >= kMaxCachedFinds) cache_.clear();
-    cache_[key] = CachedFind{writes, now, body};
+    if (cache_.size() >= kMaxCachedFinds || cachedBytes_ + body.size() > kMaxCachedBytes) {
+      cache_.clear();
+      cachedBytes_ = 0;
+    }
+    CachedFind& entry = cache_[key];
+    cachedBytes_ = cachedBytes_ - entry.body.size() + body.size();
+    entry = CachedFind{writes, now, body};
   }
   return ApiReply{200, std::move(body)};
 }

@@ -37,12 +37,16 @@ class ApiRouter {
     std::int64_t atMs;
     std::string body;
   };
-  // Replies kept at most; past it the cache starts again empty.
+  // Replies kept at most, in count and in bytes; past either the cache starts again empty. Larger replies
+  // (long lists rather than leaderboards) are not kept.
   static constexpr std::size_t kMaxCachedFinds = 256;
+  static constexpr std::size_t kMaxCachedBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t kMaxCachedReplyBytes = 64 * 1024;
 
   BackendService& service_;
   std::mutex cacheMutex_;
   std::unordered_map<std::string, CachedFind> cache_;
+  std::size_t cachedBytes_ = 0;
 };
 
 }  // namespace backend
