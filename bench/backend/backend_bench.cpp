@@ -302,8 +302,8 @@ void BM_TopTenHandler(benchmark::State& state) {
   const ApiRequest request{"POST", "/v1/classes/Ranking/find", kTopTenBody, ""};
   std::string savePath;
   if (fresh) {
-    const auto made = router.Handle(
-        ApiRequest{"POST", "/v1/classes/Ranking", R"({"fields": {"name": "fresh", "score": 0}})", "", f.device()});
+    const auto made = router.Handle(ApiRequest{
+        "POST", "/v1/classes/Ranking", R"({"fields": {"name": "fresh", "score": 0}})", "", f.device()});
     savePath = "/v1/classes/Ranking/" + json::parse(made.body)["object"]["id"].get<std::string>();
   }
   std::vector<double> micros;
@@ -400,7 +400,8 @@ void BM_RawSqliteCommitLoop(benchmark::State& state) {
     sqlite3_bind_int64(stmt, 2, i);
     if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
     sqlite3_reset(stmt);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError("commit failed");
   }
   sqlite3_finalize(stmt);
   sqlite3_close(db);
@@ -439,9 +440,10 @@ void BM_TopTenHttpKeepAlive(benchmark::State& state) {
     return fd;
   };
   const std::string body = kTopTenBody;
-  const std::string request = "POST /v1/classes/Ranking/find HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Content-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string request =
+      "POST /v1/classes/Ranking/find HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: application/json\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
   int fd = connect();
   std::string in;
   char buffer[64 * 1024];
@@ -484,15 +486,19 @@ void BM_TopTenHttpKeepAlive(benchmark::State& state) {
       }
     }
   }
-  const double server = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) -
-                        (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - client0);
+  const double server =
+      (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - client0);
   if (fd >= 0) ::close(fd);
   state.counters["requestsPerCpuSecond"] = server > 0 ? static_cast<double>(state.iterations()) / server : 0;
   state.counters["requestsPerSecond"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["reconnects"] = static_cast<double>(reconnects);
 }
-BENCHMARK(BM_TopTenHttpKeepAlive)->ArgNames({"http", "pg"})->Args({1, 0})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TopTenHttpKeepAlive)
+    ->ArgNames({"http", "pg"})
+    ->Args({1, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // One Argon2id hash at the service's cost (2 passes, 19 MiB) in this thread: the reference for log-ins.
 void BM_Argon2idHash(benchmark::State& state) {

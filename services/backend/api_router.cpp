@@ -122,7 +122,8 @@ std::string ObjectReply(const StoredObject& object) {
 
 std::string FoundReply(const FoundObjects& found) {
   std::size_t size = 32;
-  for (const StoredObject& o : found.objects) size += o.fieldsText.size() + o.id.size() + o.className.size() + 128;
+  for (const StoredObject& o : found.objects)
+    size += o.fieldsText.size() + o.id.size() + o.className.size() + 128;
   std::string out;
   out.reserve(size);
   out += '{';
@@ -342,7 +343,9 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
   if (area == "installations" && parts.size() == 3 && parts[2] == "notifications" && method == "POST") {
     // The device shows its credential; what was queued for it is handed out once.
     return Reply(service_.TakeNotifications(request.deviceCredential),
-                 [](const std::vector<json>& notifications) { return json{{"notifications", notifications}}; });
+                 [](const std::vector<json>& notifications) {
+                   return json{{"notifications", notifications}};
+                 });
   }
   if (area == "push" && parts.size() == 2 && method == "POST") {
     // Sending is the operator's: the bearer token must be the configured sender key.

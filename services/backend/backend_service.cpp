@@ -131,9 +131,8 @@ bool BackendService::VerifyPassword(const std::string& hash, const std::string& 
 
 const std::string& BackendService::DecoyHash() {
   // Made at the first log-in of an unknown name rather than at start, which every launch (offline too) paid.
-  std::call_once(decoyOnce_, [this] {
-    decoyHash_ = HashPassword(credentials::NewToken()).value_or(std::string());
-  });
+  std::call_once(decoyOnce_,
+                 [this] { decoyHash_ = HashPassword(credentials::NewToken()).value_or(std::string()); });
   return decoyHash_;
 }
 

@@ -360,7 +360,8 @@ struct HttpServer::Impl {
     }
     const std::size_t end = c.in.find("\r\n\r\n");
     if (end == std::string::npos) {
-      if (c.in.size() > config.maxHeaderBytes) return Refuse(Refusal(431, "The request headers are too large."));
+      if (c.in.size() > config.maxHeaderBytes)
+        return Refuse(Refusal(431, "The request headers are too large."));
       return {};
     }
     if (end > config.maxHeaderBytes) return Refuse(Refusal(431, "The request headers are too large."));
@@ -368,7 +369,8 @@ struct HttpServer::Impl {
     std::size_t lineEnd = std::min(head.find("\r\n"), head.size());
     const std::string_view requestLine = head.substr(0, lineEnd);
     const auto firstSpace = requestLine.find(' ');
-    const auto secondSpace = firstSpace == std::string_view::npos ? firstSpace : requestLine.find(' ', firstSpace + 1);
+    const auto secondSpace =
+        firstSpace == std::string_view::npos ? firstSpace : requestLine.find(' ', firstSpace + 1);
     if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos ||
         requestLine.substr(secondSpace + 1, 5) != "HTTP/") {
       return Refuse(Refusal(400, "The request line could not be read."));

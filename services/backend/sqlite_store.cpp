@@ -250,8 +250,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
 
 bool SqliteStore::HasOwnerColumn() {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(writer_.db, "SELECT 1 FROM pragma_table_info('objects') WHERE name = 'owner'", -1, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(writer_.db, "SELECT 1 FROM pragma_table_info('objects') WHERE name = 'owner'", -1,
+                         &stmt, nullptr) != SQLITE_OK) {
     return false;
   }
   const bool found = sqlite3_step(stmt) == SQLITE_ROW;
@@ -366,7 +366,8 @@ StoreStatus SqliteStore::FindUser(const char* sql, const std::string& key, Store
   out->passwordHash = s.Text(3);
   out->createdAtMs = s.Int(4);
   out->updatedAtMs = s.Int(5);
-  return ReadFields(s.Text(6), true, &out->fields, &out->fieldsText) ? StoreStatus::kOk : StoreStatus::kFailed;
+  return ReadFields(s.Text(6), true, &out->fields, &out->fieldsText) ? StoreStatus::kOk
+                                                                     : StoreStatus::kFailed;
 }
 
 StoreStatus SqliteStore::FindUserByName(const std::string& userName, StoredUser* out) {
@@ -540,7 +541,8 @@ StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::s
     s.Bind(":id", id);
     if (expected) s.Bind(":old", expected->dump());
     if (s.Step() == SQLITE_DONE) {
-      status = sqlite3_changes(writer_.db) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
+      status =
+          sqlite3_changes(writer_.db) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
     }
   }
   if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
@@ -737,8 +739,8 @@ StoreStatus SqliteStore::FindDeviceOwner(const std::string& credentialHash, std:
 
 StoreStatus SqliteStore::FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) {
   Reading r = Read();
-  auto s =
-      r.Prepare("SELECT owner_id FROM devices WHERE device_id = :device ORDER BY created_at, owner_id LIMIT 1");
+  auto s = r.Prepare(
+      "SELECT owner_id FROM devices WHERE device_id = :device ORDER BY created_at, owner_id LIMIT 1");
   s.Bind(":device", deviceId);
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
@@ -884,12 +886,7 @@ StoreStatus SqliteStore::ForEachUser(const std::function<bool(const StoredUser&)
     const int rc = s.Step();
     if (rc == SQLITE_DONE) return StoreStatus::kOk;
     if (rc != SQLITE_ROW) return StoreStatus::kFailed;
-    StoredUser user{s.Text(0),
-                    s.Text(1),
-                    s.Text(2),
-                    s.Text(3),
-                    s.Int(4),
-                    s.Int(5)};
+    StoredUser user{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), s.Int(5)};
     if (!ReadFields(s.Text(6), true, &user.fields, &user.fieldsText)) return StoreStatus::kFailed;
     if (!visit(user)) return StoreStatus::kOk;
   }

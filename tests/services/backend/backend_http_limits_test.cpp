@@ -102,7 +102,7 @@ TEST_F(BackendHttpLimitsTest, SlowPeersLeaveTheRestServedAndAreCutAtTheDeadline)
     slow.back()->Send("P");
   }
   for (int round = 0; round < 5; ++round) {
-    for (auto& peer : slow) peer->Send("O");  // a byte every 200 ms: under any per-read timeout
+    for (auto& peer : slow) peer->Send("O");             // a byte every 200 ms: under any per-read timeout
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Find(), 200);  // within the client's 5 s, with 2 workers
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

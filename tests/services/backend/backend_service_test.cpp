@@ -263,7 +263,9 @@ TEST_P(BackendServiceTest, QueriesByEqualityOrderLimitAndCount) {
 TEST_P(BackendServiceTest, TopTenReplyIsKeptUntilAWriteToItsClass) {
   ASSERT_EQ(NewRanking("first", 10).status, 201);
   const json topTen = {{"orderByDescending", "score"}, {"limit", 10}};
-  const auto found = [&] { return stack.Call("POST", "/v1/classes/Ranking/find", topTen).body["objects"].size(); };
+  const auto found = [&] {
+    return stack.Call("POST", "/v1/classes/Ranking/find", topTen).body["objects"].size();
+  };
   ASSERT_EQ(found(), 1u);
 
   auto other = OpenTestStore(stack.location, db);
@@ -286,6 +288,25 @@ TEST_P(BackendServiceTest, TopTenReplyIsKeptUntilAWriteToItsClass) {
   EXPECT_EQ(found(), 3u);
   stack.clockMs += BackendServiceConfig{}.findCacheMs;
   EXPECT_EQ(found(), 4u);
+}
+
+// A long list is not kept (the kept replies are bounded in bytes): a record written around the service shows
+// in the next find at once.
+TEST_P(BackendServiceTest, LargeFindRepliesAreNotKept) {
+  json notes = json::object();  // 40 KB: ten texts of 4,000 bytes
+  for (int i = 0; i < 10; ++i) notes["n" + std::to_string(i)] = std::string(4000, 'x');
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(stack.Call("POST", "/v1/classes/Hangar", {{"fields", notes}}).status, 201);
+  const auto found = [&] {
+    return stack.Call("POST", "/v1/classes/Hangar/find", json::object()).body["objects"].size();
+  };
+  ASSERT_EQ(found(), 2u);
+  StoredObject object;
+  object.id = credentials::NewId();
+  object.className = "Hangar";
+  object.fields = {{"notes", "short"}};
+  ASSERT_EQ(OpenTestStore(stack.location, db)->InsertObject(object), StoreStatus::kOk);
+  EXPECT_EQ(found(), 3u);
 }
 
 // Replies carry a record's stored fields as their text: byte for byte what the JSON library writes for the
@@ -319,7 +340,7 @@ TEST_P(BackendServiceTest, SplicedRepliesEqualRebuiltOnes) {
     ASSERT_EQ(reply.status, 200) << request.path << " " << reply.body;
     const json parsed = json::parse(reply.body);
     EXPECT_EQ(reply.body, parsed.dump()) << request.path;
-    const json& record = parsed.contains("objects") ? parsed["objects"][0]
+    const json& record = parsed.contains("objects")  ? parsed["objects"][0]
                          : parsed.contains("object") ? parsed["object"]
                                                      : parsed["user"];
     EXPECT_EQ(record["fields"], fields) << request.path;
