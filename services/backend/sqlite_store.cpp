@@ -299,10 +299,18 @@ SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
   return writer_.Prepare(sql);
 }
 
+SqliteStore::WriteLock::WriteLock(SqliteStore& store) {
+  store.writersWaiting_.fetch_add(1, std::memory_order_relaxed);
+  lock_ = std::unique_lock(store.mutex_);
+  store.writersWaiting_.fetch_sub(1, std::memory_order_relaxed);
+}
+
 SqliteStore::Reading SqliteStore::Read() {
   // The writer's connection when no write holds it: its page cache stays warm across the writes it made
   // itself, while any other connection's cache is emptied by every commit.
-  std::unique_lock free(mutex_, std::try_to_lock);
+  // A write that waits for the connection has it first.
+  std::unique_lock free(mutex_, std::defer_lock);
+  if (writersWaiting_.load(std::memory_order_relaxed) == 0) (void)free.try_lock();
   if (free.owns_lock() || !readers_ || !writer_.db) {
     if (!free.owns_lock()) free.lock();
     return Reading{std::move(free), &writer_};
@@ -327,7 +335,7 @@ SqliteStore::Reading SqliteStore::Read() {
 }
 
 StoreStatus SqliteStore::InsertUser(const StoredUser& user) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   // Which unique column clashed decides the answer, so look before inserting (under the store's lock).
   {
     auto s = Prepare("SELECT 1 FROM users WHERE user_name = :v");
@@ -395,7 +403,7 @@ StoreStatus SqliteStore::UpdateUserFieldsIf(const std::string& id, const nlohman
 
 StoreStatus SqliteStore::UpdateUser(const std::string& id, const nlohmann::json* expected,
                                     const nlohmann::json& fields, std::int64_t updatedAtMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       expected ? "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id AND fields = :old"
                : "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id");
@@ -409,7 +417,7 @@ StoreStatus SqliteStore::UpdateUser(const std::string& id, const nlohmann::json*
 
 StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::string& userId,
                                        std::int64_t expiresAtMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("INSERT INTO sessions (token_hash, user_id, expires_at) VALUES (:hash, :user, :expires)");
   s.Bind(":hash", tokenHash);
   s.Bind(":user", userId);
@@ -431,7 +439,7 @@ StoreStatus SqliteStore::FindSessionUser(const std::string& tokenHash, std::int6
 }
 
 StoreStatus SqliteStore::DeleteSession(const std::string& tokenHash) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM sessions WHERE token_hash = :hash");
   s.Bind(":hash", tokenHash);
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
@@ -440,7 +448,7 @@ StoreStatus SqliteStore::DeleteSession(const std::string& tokenHash) {
 
 StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       "INSERT INTO installations (device_id, application_id, updated_at) VALUES (:device, :app, :now) "
       "ON CONFLICT(device_id) DO UPDATE SET application_id = excluded.application_id, "
@@ -452,7 +460,7 @@ StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const s
 }
 
 StoreStatus SqliteStore::PurgeSessions(std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM sessions WHERE expires_at <= :now");
   s.Bind(":now", nowMs);
   return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
@@ -492,7 +500,7 @@ StoreStatus SqliteStore::WriteFieldIndex(const std::string& className, const std
 }
 
 StoreStatus SqliteStore::InsertObject(const StoredObject& object) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
@@ -526,7 +534,7 @@ StoreStatus SqliteStore::UpdateObjectFieldsIf(const std::string& className, cons
 StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::string& id,
                                       const nlohmann::json* expected, const nlohmann::json& fields,
                                       std::int64_t updatedAtMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
@@ -583,7 +591,7 @@ StoreStatus SqliteStore::FindObject(const std::string& className, const std::str
 }
 
 StoreStatus SqliteStore::DeleteObject(const std::string& className, const std::string& id) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM objects WHERE class = :class AND id = :id");
   s.Bind(":class", className);
   s.Bind(":id", id);
@@ -691,7 +699,7 @@ StoreStatus SqliteStore::CountObjects(const ObjectQuery& query, std::int64_t* co
 
 StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::string& passwordHash,
                                          std::int64_t updatedAtMs, const std::string& keptTokenHash) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
@@ -715,7 +723,7 @@ StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::s
 
 StoreStatus SqliteStore::InsertDevice(const std::string& credentialHash, const std::string& ownerId,
                                       const std::string& deviceId, std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       "INSERT INTO devices (credential_hash, owner_id, device_id, created_at) "
       "VALUES (:hash, :owner, :device, :now)");
@@ -751,7 +759,7 @@ StoreStatus SqliteStore::FindFirstDeviceOwner(const std::string& deviceId, std::
 
 StoreStatus SqliteStore::QueueNotification(const std::string& ownerId, const std::string& payload,
                                            std::int64_t nowMs, std::int64_t keep) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   bool ok = false;
   {
@@ -776,7 +784,7 @@ StoreStatus SqliteStore::QueueNotification(const std::string& ownerId, const std
 }
 
 StoreStatus SqliteStore::TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   std::int64_t last = -1;
   bool ok = true;
@@ -804,7 +812,7 @@ StoreStatus SqliteStore::TakeNotifications(const std::string& ownerId, std::vect
 
 StoreStatus SqliteStore::ClaimObject(const std::string& className, const std::string& id,
                                      const std::string& ownerId) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("UPDATE objects SET owner = :owner WHERE class = :class AND id = :id AND owner = ''");
   s.Bind(":owner", ownerId);
   s.Bind(":class", className);
@@ -815,7 +823,7 @@ StoreStatus SqliteStore::ClaimObject(const std::string& className, const std::st
 
 StoreStatus SqliteStore::TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs,
                                      std::int64_t windowMs, std::int64_t maxRows, std::string* attemptId) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   const auto fail = [this] {
     Exec("ROLLBACK");
@@ -861,7 +869,7 @@ StoreStatus SqliteStore::TakeAttempt(const std::vector<AttemptLimit>& keys, std:
 }
 
 StoreStatus SqliteStore::ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM attempts WHERE attempt_id = :id OR (key = :key AND :key <> '')");
   s.Bind(":id", attemptId);
   s.Bind(":key", clearedKey);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -111,6 +112,14 @@ class SqliteStore : public Store {
     Statement Prepare(const char* sql);
   };
   Reading Read();
+  // Holds the writer's connection for a write.
+  class WriteLock {
+   public:
+    explicit WriteLock(SqliteStore& store);
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+  };
   Statement Prepare(const char* sql);
   bool Exec(const char* sql);
   StoreStatus WriteFieldIndex(const std::string& className, const std::string& id,
@@ -132,8 +141,10 @@ class SqliteStore : public Store {
   static constexpr std::size_t kMaxReaders = 64;
 
   std::filesystem::path file_;
-  // Guards the writer connection.
+  // Guards the writer connection; `writersWaiting_` counts writes waiting for it, which reads then leave it
+  // to.
   std::mutex mutex_;
+  std::atomic<int> writersWaiting_{0};
   Connection writer_;
   std::string openError_;
   bool corrupt_ = false;
