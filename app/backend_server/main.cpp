@@ -1,6 +1,7 @@
 // brontel-backend: the mobile backend service for online play, over HTTP/JSON.
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     settings = std::move(*loaded);
   }
   backend::BackendServiceConfig config = backend::BackendServiceConfig::FromSettings(settings);
+  // The server hashes passwords in one helper process per core unless the settings say otherwise.
+  if (!settings.Has("backendService.hashProcesses"))
+    config.hashProcesses = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
   // The operator's key for sending notifications comes from the environment, never the command line, where
   // every local user could read it; without it nobody can send through the HTTP interface.
   if (const char* key = std::getenv("BRONTEL_BACKEND_PUSH_KEY"); key != nullptr) config.pushSenderKey = key;

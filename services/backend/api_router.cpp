@@ -54,25 +54,95 @@ UtcTime FromMs(std::int64_t ms) {
   return UtcTime(std::chrono::milliseconds(ms));
 }
 
-json UserJson(const StoredUser& user) {
-  return json{{"id", user.id},
-              {"userName", user.userName},
-              {"email", user.email},
-              {"createdAt", FormatUtcTime(FromMs(user.createdAtMs))},
-              {"updatedAt", FormatUtcTime(FromMs(user.updatedAtMs))},
-              {"fields", user.fields}};
+// Replies are written as text, members in the order (by name) and the form the JSON library writes, with a
+// record's stored fields spliced in as they were read.
+void AppendText(std::string& out, const std::string& text) {
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == '"' || c == '\\') {
+      out += json(text).dump();
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
 }
 
-json ObjectJson(const StoredObject& object) {
-  return json{{"id", object.id},
-              {"className", object.className},
-              {"createdAt", FormatUtcTime(FromMs(object.createdAtMs))},
-              {"updatedAt", FormatUtcTime(FromMs(object.updatedAtMs))},
-              {"fields", object.fields}};
+void AppendFields(std::string& out, const json& fields, const std::string& fieldsText) {
+  if (fieldsText.empty()) {
+    out += fields.dump();
+  } else {
+    out += fieldsText;
+  }
+}
+
+void AppendUser(std::string& out, const StoredUser& user) {
+  out += "{\"createdAt\":";
+  AppendText(out, FormatUtcTime(FromMs(user.createdAtMs)));
+  out += ",\"email\":";
+  AppendText(out, user.email);
+  out += ",\"fields\":";
+  AppendFields(out, user.fields, user.fieldsText);
+  out += ",\"id\":";
+  AppendText(out, user.id);
+  out += ",\"updatedAt\":";
+  AppendText(out, FormatUtcTime(FromMs(user.updatedAtMs)));
+  out += ",\"userName\":";
+  AppendText(out, user.userName);
+  out += '}';
+}
+
+void AppendObject(std::string& out, const StoredObject& object) {
+  out += "{\"className\":";
+  AppendText(out, object.className);
+  out += ",\"createdAt\":";
+  AppendText(out, FormatUtcTime(FromMs(object.createdAtMs)));
+  out += ",\"fields\":";
+  AppendFields(out, object.fields, object.fieldsText);
+  out += ",\"id\":";
+  AppendText(out, object.id);
+  out += ",\"updatedAt\":";
+  AppendText(out, FormatUtcTime(FromMs(object.updatedAtMs)));
+  out += '}';
+}
+
+std::string UserReply(const StoredUser& user) {
+  std::string out = "{\"user\":";
+  AppendUser(out, user);
+  out += '}';
+  return out;
+}
+
+std::string ObjectReply(const StoredObject& object) {
+  std::string out = "{\"object\":";
+  AppendObject(out, object);
+  out += '}';
+  return out;
+}
+
+std::string FoundReply(const FoundObjects& found) {
+  std::size_t size = 32;
+  for (const StoredObject& o : found.objects)
+    size += o.fieldsText.size() + o.id.size() + o.className.size() + 128;
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  if (found.nextSkip) out += "\"nextSkip\":" + std::to_string(*found.nextSkip) + ",";
+  out += "\"objects\":[";
+  for (std::size_t i = 0; i < found.objects.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendObject(out, found.objects[i]);
+  }
+  out += "]}";
+  return out;
 }
 
 ApiReply Ok(const json& body, int status = 200) {
   return ApiReply{status, body.dump()};
+}
+
+ApiReply Ok(std::string body, int status = 200) {
+  return ApiReply{status, std::move(body)};
 }
 
 Error Malformed(std::string message) {
@@ -135,12 +205,58 @@ ApiReply SessionReply(const Result<Session>& result, int status) {
   return Reply(
       result,
       [](const Session& s) {
-        return json{{"sessionToken", s.token}, {"user", UserJson(s.user)}};
+        std::string out = "{\"sessionToken\":";
+        AppendText(out, s.token);
+        out += ",\"user\":";
+        AppendUser(out, s.user);
+        out += '}';
+        return out;
       },
       status);
 }
 
+// The cache's key of a find without a condition; empty for a find the cache does not keep.
+std::string CacheKey(const ObjectQuery& query) {
+  if (query.whereKey) return {};
+  std::string key = query.className;
+  key += '\n';
+  if (query.orderKey) key += "o" + *query.orderKey;
+  key += '\n' + std::to_string(query.limit.value_or(-1)) + '\n' + std::to_string(query.skip);
+  return key;
+}
+
 }  // namespace
+
+ApiReply ApiRouter::Find(const ObjectQuery& query) {
+  const std::int64_t bound = service_.config().findCacheMs;
+  const std::string key = bound > 0 ? CacheKey(query) : std::string();
+  if (key.empty()) return Reply(service_.Find(query), FoundReply);
+  // Taken before the read: a write that lands during it makes the reply stale at once.
+  const std::uint64_t writes = service_.ClassWrites(query.className);
+  const std::int64_t now = service_.NowMs();
+  {
+    std::lock_guard lock(cacheMutex_);
+    const auto it = cache_.find(key);
+    if (it != cache_.end() && it->second.writes == writes && now >= it->second.atMs &&
+        now - it->second.atMs < bound) {
+      return ApiReply{200, it->second.body};
+    }
+  }
+  const auto found = service_.Find(query);
+  if (!found.ok()) return ErrorReply(found.error());
+  std::string body = FoundReply(found.value());
+  if (body.size() <= kMaxCachedReplyBytes) {
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() >= kMaxCachedFinds || cachedBytes_ + body.size() > kMaxCachedBytes) {
+      cache_.clear();
+      cachedBytes_ = 0;
+    }
+    CachedFind& entry = cache_[key];
+    cachedBytes_ = cachedBytes_ - entry.body.size() + body.size();
+    entry = CachedFind{writes, now, body};
+  }
+  return ApiReply{200, std::move(body)};
+}
 
 ApiReply ApiRouter::ErrorReply(const Error& error) {
   int status = 500;
@@ -227,7 +343,9 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
   if (area == "installations" && parts.size() == 3 && parts[2] == "notifications" && method == "POST") {
     // The device shows its credential; what was queued for it is handed out once.
     return Reply(service_.TakeNotifications(request.deviceCredential),
-                 [](const std::vector<json>& notifications) { return json{{"notifications", notifications}}; });
+                 [](const std::vector<json>& notifications) {
+                   return json{{"notifications", notifications}};
+                 });
   }
   if (area == "push" && parts.size() == 2 && method == "POST") {
     // Sending is the operator's: the bearer token must be the configured sender key.
@@ -256,7 +374,7 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
     return Ok(json::object());
   }
   if (area == "users" && parts.size() == 3) {
-    const auto userJson = [](const StoredUser& u) { return json{{"user", UserJson(u)}}; };
+    const auto userJson = [](const StoredUser& u) { return UserReply(u); };
     if (method == "GET") return Reply(service_.GetUser(token, parts[2]), userJson);
     if (method == "PUT") {
       const json* fields = Fields(body);
@@ -266,7 +384,7 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
   }
   if (area == "classes" && (parts.size() == 3 || parts.size() == 4)) {
     const std::string& className = parts[2];
-    const auto objectJson = [](const StoredObject& o) { return json{{"object", ObjectJson(o)}}; };
+    const auto objectJson = [](const StoredObject& o) { return ObjectReply(o); };
     if (parts.size() == 3 && method == "POST") {
       const json* fields = Fields(body);
       if (!fields) return ErrorReply(Malformed("\"fields\" must be a JSON object."));
@@ -278,13 +396,7 @@ ApiReply ApiRouter::Route(const ApiRequest& request) {
       if (parts[3] == "count") {
         return Reply(service_.Count(query.value()), [](std::int64_t n) { return json{{"count", n}}; });
       }
-      return Reply(service_.Find(std::move(query.value())), [](const FoundObjects& found) {
-        json list = json::array();
-        for (const auto& o : found.objects) list.push_back(ObjectJson(o));
-        json reply{{"objects", std::move(list)}};
-        if (found.nextSkip) reply["nextSkip"] = *found.nextSkip;
-        return reply;
-      });
+      return Find(query.value());
     }
     if (parts.size() == 4) {
       const std::string& id = parts[3];

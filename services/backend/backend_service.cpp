@@ -5,6 +5,7 @@
 
 #include "engine/platform/settings.h"
 #include "services/backend/credentials.h"
+#include "services/backend/hash_pool.h"
 
 namespace backend {
 
@@ -74,6 +75,8 @@ BackendServiceConfig BackendServiceConfig::FromSettings(const engine::Settings& 
   c.maxRecordBytes =
       static_cast<std::size_t>(get("maxRecordBytes", static_cast<long long>(c.maxRecordBytes)));
   c.maxReplyBytes = static_cast<std::size_t>(get("maxReplyBytes", static_cast<long long>(c.maxReplyBytes)));
+  c.findCacheMs = get("findCacheMs", c.findCacheMs);
+  c.hashProcesses = static_cast<int>(get("hashProcesses", c.hashProcesses));
   return c;
 }
 
@@ -86,6 +89,8 @@ std::string BackendServiceConfig::Validate() const {
     return "failed log-in limits must be positive";
   }
   if (maxFindLimit <= 0) return "find limit must be positive";
+  if (findCacheMs < 0) return "the find cache time must not be negative";
+  if (hashProcesses < 0 || hashProcesses > 256) return "hash processes must be from 0 to 256";
   if (maxRecordBytes < 1024) return "records must be allowed at least 1 KiB";
   // A reply must hold at least one record of the largest size.
   if (maxReplyBytes < maxRecordBytes + 1024) return "the reply budget must exceed the record size limit";
@@ -103,6 +108,7 @@ Error BackendService::StoreError() const {
 
 BackendService::BackendService(Store& store, BackendServiceConfig config)
     : store_(store), config_(std::move(config)) {
+  if (config_.hashProcesses > 0) hashPool_ = std::make_unique<HashPool>(config_.hashProcesses);
   if (!config_.nowMs) {
     config_.nowMs = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -112,13 +118,21 @@ BackendService::BackendService(Store& store, BackendServiceConfig config)
   }
 }
 
+BackendService::~BackendService() = default;
+
+std::optional<std::string> BackendService::HashPassword(const std::string& password) {
+  if (hashPool_) return hashPool_->Hash(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+  return credentials::HashPassword(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+}
+
+bool BackendService::VerifyPassword(const std::string& hash, const std::string& password) {
+  return hashPool_ ? hashPool_->Verify(hash, password) : credentials::VerifyPassword(hash, password);
+}
+
 const std::string& BackendService::DecoyHash() {
   // Made at the first log-in of an unknown name rather than at start, which every launch (offline too) paid.
-  std::call_once(decoyOnce_, [this] {
-    decoyHash_ =
-        credentials::HashPassword(credentials::NewToken(), config_.passwordOpsLimit, config_.passwordMemLimit)
-            .value_or(std::string());
-  });
+  std::call_once(decoyOnce_,
+                 [this] { decoyHash_ = HashPassword(credentials::NewToken()).value_or(std::string()); });
   return decoyHash_;
 }
 
@@ -210,7 +224,7 @@ Result<Session> BackendService::SignUp(const std::string& userName, const std::s
       return MakeError(codes::kUserNameTaken, "This user name is already taken.");
     if (found != StoreStatus::kNotFound) return StoreError();
   }
-  auto hash = credentials::HashPassword(password, config_.passwordOpsLimit, config_.passwordMemLimit);
+  auto hash = HashPassword(password);
   if (!hash) return StoreError();
   StoredUser user;
   user.id = credentials::NewId();
@@ -248,7 +262,7 @@ Status BackendService::VerifyThrottled(const std::string& userName, const Stored
     default:
       return StoreError();
   }
-  const bool verified = credentials::VerifyPassword(user ? user->passwordHash : DecoyHash(), password) && user;
+  const bool verified = VerifyPassword(user ? user->passwordHash : DecoyHash(), password) && user;
   if (!verified) return WrongIdOrPassword();
   if (store_.ReleaseAttempt(attempt, pair) != StoreStatus::kOk) return StoreError();
   return Status::Ok();
@@ -282,7 +296,7 @@ Status BackendService::ChangePassword(const std::string& token, const std::strin
   if (found != StoreStatus::kOk) return StoreError();
   if (Status verified = VerifyThrottled(user.userName, &user, currentPassword, address); !verified)
     return verified;
-  auto hash = credentials::HashPassword(newPassword, config_.passwordOpsLimit, config_.passwordMemLimit);
+  auto hash = HashPassword(newPassword);
   if (!hash) return StoreError();
   switch (store_.ReplacePassword(user.id, *hash, std::max(Now(), user.updatedAtMs),
                                  credentials::HashToken(token))) {
@@ -350,6 +364,7 @@ Result<StoredUser> BackendService::SaveUser(const std::string& token, const std:
     if (found != StoreStatus::kOk) return StoreError();
     const nlohmann::json before = user.fields;
     Merge(user.fields, changes);
+    user.fieldsText.clear();
     if (auto e = CheckRecord(user.fields)) return *e;
     user.updatedAtMs = std::max(Now(), user.updatedAtMs);
     const StoreStatus written = store_.UpdateUserFieldsIf(userId, before, user.fields, user.updatedAtMs);
@@ -408,7 +423,9 @@ Result<StoredObject> BackendService::CreateObject(const std::string& className, 
   object.ownerId = owner.value();
   object.createdAtMs = object.updatedAtMs = Now();
   object.fields = fields;
-  if (store_.InsertObject(object) != StoreStatus::kOk) return StoreError();
+  const StoreStatus inserted = store_.InsertObject(object);
+  CountClassWrite(className);
+  if (inserted != StoreStatus::kOk) return StoreError();
   return object;
 }
 
@@ -427,10 +444,12 @@ Result<StoredObject> BackendService::SaveObject(const std::string& className, co
     StoredObject& object = found.value();
     const nlohmann::json before = object.fields;
     Merge(object.fields, changes);
+    object.fieldsText.clear();
     if (auto e = CheckRecord(object.fields)) return *e;
     object.updatedAtMs = std::max(Now(), object.updatedAtMs);
     const StoreStatus written =
         store_.UpdateObjectFieldsIf(className, id, before, object.fields, object.updatedAtMs);
+    CountClassWrite(className);
     if (written == StoreStatus::kOk) return object;
     if (written != StoreStatus::kNotFound) return StoreError();
   }
@@ -457,7 +476,9 @@ std::optional<Error> BackendService::DeleteObject(const std::string& className, 
   if (!owner.ok()) return owner.error();
   std::lock_guard lock(mutex_);
   if (auto found = WritableObject(className, id, owner.value()); !found.ok()) return found.error();
-  switch (store_.DeleteObject(className, id)) {
+  const StoreStatus deleted = store_.DeleteObject(className, id);
+  CountClassWrite(className);
+  switch (deleted) {
     case StoreStatus::kOk:
       return std::nullopt;
     case StoreStatus::kNotFound:
@@ -549,6 +570,17 @@ Result<std::vector<nlohmann::json>> BackendService::TakeNotifications(const std:
   taken.reserve(payloads.size());
   for (const std::string& text : payloads) taken.push_back(nlohmann::json::parse(text, nullptr, false));
   return taken;
+}
+
+std::uint64_t BackendService::ClassWrites(const std::string& className) const {
+  std::lock_guard lock(writesMutex_);
+  const auto it = classWrites_.find(className);
+  return it == classWrites_.end() ? 0 : it->second;
+}
+
+void BackendService::CountClassWrite(const std::string& className) {
+  std::lock_guard lock(writesMutex_);
+  ++classWrites_[className];
 }
 
 bool BackendService::IsPushSender(const std::string& key) const {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,8 @@ class Settings;
 }
 
 namespace backend {
+
+class HashPool;
 
 struct BackendServiceConfig {
   // Argon2id cost. The floor below is what every real deployment must meet.
@@ -41,6 +45,13 @@ struct BackendServiceConfig {
   std::size_t maxPendingNotifications = 100;
   // Milliseconds since the epoch, UTC; tests pass their own clock.
   std::function<std::int64_t()> nowMs;
+  // How long the JSON interface may answer a find without a condition (a leaderboard) from the reply it
+  // gave before, unless a write to the class went through this service since; 0: never. It bounds how long
+  // another process's write to a shared database can go unseen (docs/scaling.md).
+  std::int64_t findCacheMs = 1000;
+  // Password hashes are made and checked in this many helper processes (0: in the calling thread). The
+  // server sets it; an embedded service hashes in its own thread.
+  int hashProcesses = 0;
 
   // Keys "backendService.<member>" (the memory limit as "passwordMemLimitMiB"); absent keys keep the
   // defaults.
@@ -74,6 +85,7 @@ class BackendService {
  public:
   // `store` is borrowed and must outlive the service.
   BackendService(Store& store, BackendServiceConfig config);
+  ~BackendService();
 
   Result<Session> SignUp(const std::string& userName, const std::string& email, const std::string& password,
                          const nlohmann::json& fields);
@@ -114,6 +126,12 @@ class BackendService {
   // Whether `key` is the operator's push-sender key (never true when none is configured).
   bool IsPushSender(const std::string& key) const;
 
+  // Writes made through this service to records of `className` (creations, saves, deletions) so far: a
+  // reply read while this stayed the same is still what a read would give, as far as this service knows.
+  std::uint64_t ClassWrites(const std::string& className) const;
+  std::int64_t NowMs() const { return Now(); }
+  const BackendServiceConfig& config() const { return config_; }
+
   static std::optional<Error> CheckUserName(const std::string& userName);
   static std::optional<Error> CheckEmail(const std::string& email);
   static std::optional<Error> CheckClassName(const std::string& className);
@@ -139,8 +157,16 @@ class BackendService {
   Result<StoredObject> WritableObject(const std::string& className, const std::string& id,
                                       const std::string& owner);
 
+  void CountClassWrite(const std::string& className);
+  // Argon2id at the configured cost, in the helper processes when there are any.
+  std::optional<std::string> HashPassword(const std::string& password);
+  bool VerifyPassword(const std::string& hash, const std::string& password);
+
   Store& store_;
   BackendServiceConfig config_;
+  mutable std::mutex writesMutex_;
+  std::unordered_map<std::string, std::uint64_t> classWrites_;
+  std::unique_ptr<HashPool> hashPool_;
   // Serialises the read-merge-write of records.
   std::mutex mutex_;
   // Verified against for unknown names, so that they cost as much as a wrong password; made once, when first

@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,13 +16,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/settings.h"
@@ -83,23 +86,35 @@ ApiReply Refusal(int status, const std::string& message) {
   return ApiReply{status, json{{"code", "E" + std::to_string(status) + "000"}, {"message", message}}.dump()};
 }
 
+// The whole reply in one buffer, for one write.
 std::string Encode(const ApiReply& reply, bool keepAlive) {
-  std::string out =
-      "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
-      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
-      "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
+  const std::string status = std::to_string(reply.status);
+  const std::string length = std::to_string(reply.body.size());
+  std::string out;
+  out.reserve(120 + reply.body.size());
+  out += "HTTP/1.1 ";
+  out += status;
+  out += ' ';
+  out += Reason(reply.status);
+  out += "\r\nContent-Type: application/json\r\nContent-Length: ";
+  out += length;
+  out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
   out += reply.body;
   return out;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   const auto begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
+  if (begin == std::string_view::npos) return {};
   const auto end = text.find_last_not_of(" \t");
   return text.substr(begin, end - begin + 1);
 }
@@ -114,14 +129,14 @@ std::string PeerAddress(const sockaddr_storage& peer) {
   return text;
 }
 
-// Sends what the socket takes now; for the short refusals written by the reading thread.
+// Sends what the socket takes now; for the short refusals and the interim 100 Continue.
 void SendNow(int fd, const std::string& data) {
   (void)::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // Writes all of `data` on a non-blocking socket within `timeoutMs`.
 bool SendAll(int fd, const std::string& data, int timeoutMs) {
-  const std::int64_t deadline = NowMs() + timeoutMs;
+  std::int64_t deadline = 0;
   std::size_t sent = 0;
   while (sent < data.size()) {
     const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -131,6 +146,7 @@ bool SendAll(int fd, const std::string& data, int timeoutMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (deadline == 0) deadline = NowMs() + timeoutMs;
     const std::int64_t left = deadline - NowMs();
     if (left <= 0) return false;
     pollfd p{fd, POLLOUT, 0};
@@ -139,29 +155,35 @@ bool SendAll(int fd, const std::string& data, int timeoutMs) {
   return true;
 }
 
-struct Job {
-  int fd;
-  std::optional<ApiRequest> request;  // none: `reply` is ready
-  ApiReply reply;
-  bool keepAlive;
-};
-
-struct Returned {
-  int fd;
-  bool close;
-};
-
 struct Connection {
   int fd = -1;
+  std::uint64_t id = 0;
   std::string address;
   std::string in;
+  // Guarded by the server's lock: the sweep of late connections reads them.
   std::int64_t deadline = 0;
-  bool busy = false;     // a worker has it
+  bool busy = false;  // a worker has it
+  // The worker's alone while it has the connection.
   bool started = false;  // a request is under way
   bool continued = false;
   std::size_t discard = 0;  // body bytes to drop before answering `refusal`
   ApiReply refusal;
 };
+
+// What the bytes read so far call for.
+struct Step {
+  enum Kind { kWait, kRequest, kRefuse } kind = kWait;
+  ApiRequest request;
+  bool keepAlive = true;
+  ApiReply refusal;
+};
+
+Step Refuse(ApiReply reply) {
+  Step step;
+  step.kind = Step::kRefuse;
+  step.refusal = std::move(reply);
+  return step;
+}
 
 }  // namespace
 
@@ -193,58 +215,82 @@ std::string HttpServerConfig::Validate() const {
 
 struct HttpServer::Impl {
   Impl(ApiRouter& r, HttpServerConfig c) : router(r), config(std::move(c)) {
-    if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
+    stopFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epollFd = ::epoll_create1(EPOLL_CLOEXEC);
   }
   ~Impl() {
-    if (listenFd >= 0) ::close(listenFd);
-    for (int fd : wake) {
+    for (int fd : {listenFd, stopFd, epollFd}) {
       if (fd >= 0) ::close(fd);
     }
   }
 
   void Wake() {
-    if (wake[1] >= 0) {
-      const char byte = 1;
-      (void)!::write(wake[1], &byte, 1);
+    if (stopFd >= 0) {
+      const std::uint64_t one = 1;
+      (void)!::write(stopFd, &one, sizeof one);
     }
   }
 
+  // Workers wait on every idle connection at once; the one woken reads what has arrived, answers a request
+  // that is whole and gives the connection back, so a slow sender never holds a worker.
   void Work() {
     for (;;) {
-      Job job;
+      epoll_event event{};
+      const int n = ::epoll_wait(epollFd, &event, 1, -1);
+      if (stopping) return;
+      if (n <= 0 || event.data.u64 == kStopId) continue;
+      std::shared_ptr<Connection> c;
       {
-        std::unique_lock lock(jobsMutex);
-        jobsReady.wait(lock, [this] { return stopping || !jobs.empty(); });
-        if (jobs.empty()) return;
-        job = std::move(jobs.front());
-        jobs.pop_front();
+        std::lock_guard lock(mutex);
+        auto it = connections.find(event.data.u64);
+        if (it == connections.end()) continue;  // closed by the sweep meanwhile
+        c = it->second;
+        c->busy = true;
       }
-      const ApiReply reply = job.request ? router.Handle(*job.request) : job.reply;
-      const bool written = SendAll(job.fd, Encode(reply, job.keepAlive), config.writeTimeoutMs);
-      {
-        std::lock_guard lock(returnedMutex);
-        returned.push_back(Returned{job.fd, !written || !job.keepAlive});
-      }
-      Wake();
+      Serve(*c);
     }
   }
 
-  void Dispatch(Connection& c, Job job) {
-    c.busy = true;
-    {
-      std::lock_guard lock(jobsMutex);
-      jobs.push_back(std::move(job));
+  void Serve(Connection& c) {
+    if (!Read(c)) return Close(c);
+    for (;;) {
+      Step step = TryRequest(c);
+      if (step.kind == Step::kWait) return Rearm(c);
+      if (step.kind == Step::kRefuse) {
+        (void)SendAll(c.fd, Encode(step.refusal, false), config.writeTimeoutMs);
+        return Close(c);
+      }
+      const ApiReply reply = router.Handle(step.request);
+      if (!SendAll(c.fd, Encode(reply, step.keepAlive), config.writeTimeoutMs) || !step.keepAlive)
+        return Close(c);
+      c.continued = false;
+      c.started = !c.in.empty();
+      // A request sent before this reply was read is served at once; otherwise wait for the next.
+      if (!c.started) return Rearm(c);
     }
-    jobsReady.notify_one();
   }
 
-  void Close(int fd) {
-    auto it = connections.find(fd);
-    if (it == connections.end()) return;
-    auto count = perAddress.find(it->second.address);
+  void Rearm(Connection& c) {
+    std::lock_guard lock(mutex);
+    c.deadline = NowMs() + (c.started ? config.requestDeadlineMs : config.keepAliveIdleMs);
+    c.busy = false;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = c.id;
+    if (::epoll_ctl(epollFd, EPOLL_CTL_MOD, c.fd, &event) != 0) CloseLocked(c);
+  }
+
+  // Forgets the connection; the caller holds `mutex`.
+  void CloseLocked(Connection& c) {
+    auto count = perAddress.find(c.address);
     if (count != perAddress.end() && --count->second <= 0) perAddress.erase(count);
-    ::close(fd);
-    connections.erase(it);
+    ::close(c.fd);  // also takes it out of the epoll set
+    connections.erase(c.id);
+  }
+
+  void Close(Connection& c) {
+    std::lock_guard lock(mutex);
+    CloseLocked(c);
   }
 
   void Accept() {
@@ -255,6 +301,7 @@ struct HttpServer::Impl {
           ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) return;
       const std::string address = PeerAddress(peer);
+      std::lock_guard lock(mutex);
       const bool full = static_cast<int>(connections.size()) >= config.maxConnections;
       if (full || perAddress[address] >= config.maxConnectionsPerAddress) {
         if (perAddress[address] == 0) perAddress.erase(address);
@@ -267,76 +314,103 @@ struct HttpServer::Impl {
       const int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       ++perAddress[address];
-      Connection& c = connections[fd];
-      c.fd = fd;
-      c.address = address;
-      c.deadline = NowMs() + config.keepAliveIdleMs;  // until its first byte
+      auto c = std::make_shared<Connection>();
+      c->fd = fd;
+      c->id = ++lastId;
+      c->address = address;
+      c->deadline = NowMs() + config.keepAliveIdleMs;  // until its first byte
+      connections.emplace(c->id, c);
+      epoll_event event{};
+      event.events = EPOLLIN | EPOLLONESHOT;
+      event.data.u64 = c->id;
+      if (::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) CloseLocked(*c);
     }
   }
 
-  // Refuses the request on `c` with `reply` and closes the connection once it is sent.
-  void Refuse(Connection& c, ApiReply reply) {
-    Dispatch(c, Job{c.fd, std::nullopt, std::move(reply), false});
+  // Reads what has arrived; false when the peer closed or the connection broke.
+  bool Read(Connection& c) {
+    char buffer[16 * 1024];
+    for (;;) {
+      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return true;
+      }
+      if (!c.started) {
+        c.started = true;
+        std::lock_guard lock(mutex);
+        c.deadline = NowMs() + config.requestDeadlineMs;
+      }
+      c.in.append(buffer, static_cast<std::size_t>(n));
+      // A short read took all there was; the next bytes wake a worker again.
+      if (static_cast<std::size_t>(n) < sizeof buffer) return true;
+      // Enough for one request and its body: the rest waits in the socket until this one is answered.
+      if (c.in.size() > config.maxHeaderBytes + ApiRouter::kMaxBodyBytes) return true;
+    }
   }
 
-  // Hands a request that has fully arrived to a worker; false when the connection is to be closed.
-  void TryRequest(Connection& c) {
+  Step TryRequest(Connection& c) {
     if (c.discard > 0) {
       const std::size_t dropped = std::min(c.discard, c.in.size());
       c.in.erase(0, dropped);
       c.discard -= dropped;
-      if (c.discard == 0) Refuse(c, c.refusal);
-      return;
+      if (c.discard == 0) return Refuse(c.refusal);
+      return {};
     }
     const std::size_t end = c.in.find("\r\n\r\n");
     if (end == std::string::npos) {
-      if (c.in.size() > config.maxHeaderBytes) Refuse(c, Refusal(431, "The request headers are too large."));
-      return;
+      if (c.in.size() > config.maxHeaderBytes)
+        return Refuse(Refusal(431, "The request headers are too large."));
+      return {};
     }
-    if (end > config.maxHeaderBytes) return Refuse(c, Refusal(431, "The request headers are too large."));
-    std::size_t lineEnd = c.in.find("\r\n");
-    const std::string requestLine = c.in.substr(0, lineEnd);
+    if (end > config.maxHeaderBytes) return Refuse(Refusal(431, "The request headers are too large."));
+    const std::string_view head(c.in.data(), end);
+    std::size_t lineEnd = std::min(head.find("\r\n"), head.size());
+    const std::string_view requestLine = head.substr(0, lineEnd);
     const auto firstSpace = requestLine.find(' ');
-    const auto secondSpace = requestLine.find(' ', firstSpace + 1);
-    if (firstSpace == std::string::npos || secondSpace == std::string::npos ||
-        requestLine.compare(secondSpace + 1, 5, "HTTP/") != 0) {
-      return Refuse(c, Refusal(400, "The request line could not be read."));
+    const auto secondSpace =
+        firstSpace == std::string_view::npos ? firstSpace : requestLine.find(' ', firstSpace + 1);
+    if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos ||
+        requestLine.substr(secondSpace + 1, 5) != "HTTP/") {
+      return Refuse(Refusal(400, "The request line could not be read."));
     }
-    ApiRequest request;
+    Step step;
+    step.kind = Step::kRequest;
+    ApiRequest& request = step.request;
     request.method = requestLine.substr(0, firstSpace);
-    request.path = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-    request.path = request.path.substr(0, request.path.find('?'));
+    const std::string_view target = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+    request.path = target.substr(0, target.find('?'));
     request.peerAddress = c.address;
-    const bool http10 = requestLine.compare(secondSpace + 1, 8, "HTTP/1.0") == 0;
-    bool keepAlive = !http10;
+    step.keepAlive = requestLine.substr(secondSpace + 1) != "HTTP/1.0";
     bool expectContinue = false;
     std::optional<std::size_t> length;
-    while (lineEnd < end) {
-      const std::size_t next = c.in.find("\r\n", lineEnd + 2);
-      const std::string line = c.in.substr(lineEnd + 2, next - lineEnd - 2);
+    while (lineEnd < head.size()) {
+      const std::size_t next = std::min(head.find("\r\n", lineEnd + 2), head.size());
+      const std::string_view line = head.substr(lineEnd + 2, next - lineEnd - 2);
       lineEnd = next;
       const auto colon = line.find(':');
-      if (colon == std::string::npos) return Refuse(c, Refusal(400, "A request header could not be read."));
-      const std::string name = Lower(line.substr(0, colon));
-      const std::string value = Trim(line.substr(colon + 1));
-      if (name == "content-length") {
+      if (colon == std::string_view::npos) return Refuse(Refusal(400, "A request header could not be read."));
+      const std::string_view name = line.substr(0, colon);
+      const std::string_view value = Trim(line.substr(colon + 1));
+      if (SameLetters(name, "content-length")) {
+        const std::string digits(value);
         char* stop = nullptr;
-        const unsigned long long n = std::strtoull(value.c_str(), &stop, 10);
-        if (value.empty() || *stop != '\0' || (length && *length != n)) {
-          return Refuse(c, Refusal(400, "The Content-Length header could not be read."));
+        const unsigned long long n = std::strtoull(digits.c_str(), &stop, 10);
+        if (digits.empty() || *stop != '\0' || (length && *length != n)) {
+          return Refuse(Refusal(400, "The Content-Length header could not be read."));
         }
         length = static_cast<std::size_t>(std::min<unsigned long long>(n, SIZE_MAX / 2));
-      } else if (name == "transfer-encoding") {
-        return Refuse(c, Refusal(501, "Bodies must be sent with a Content-Length."));
-      } else if (name == "connection") {
-        const std::string token = Lower(value);
-        if (token == "close") keepAlive = false;
-        if (token == "keep-alive") keepAlive = true;
-      } else if (name == "expect") {
-        expectContinue = Lower(value) == "100-continue";
-      } else if (name == "authorization") {
-        if (value.rfind("Bearer ", 0) == 0) request.sessionToken = value.substr(7);
-      } else if (name == Lower(kDeviceCredentialHeader)) {
+      } else if (SameLetters(name, "transfer-encoding")) {
+        return Refuse(Refusal(501, "Bodies must be sent with a Content-Length."));
+      } else if (SameLetters(name, "connection")) {
+        if (SameLetters(value, "close")) step.keepAlive = false;
+        if (SameLetters(value, "keep-alive")) step.keepAlive = true;
+      } else if (SameLetters(name, "expect")) {
+        expectContinue = SameLetters(value, "100-continue");
+      } else if (SameLetters(name, "authorization")) {
+        if (value.substr(0, 7) == "Bearer ") request.sessionToken = value.substr(7);
+      } else if (SameLetters(name, kDeviceCredentialHeader)) {
         request.deviceCredential = value;
       }
     }
@@ -345,7 +419,7 @@ struct HttpServer::Impl {
     if (bodyLength > ApiRouter::kMaxBodyBytes) {
       c.refusal =
           ApiRouter::ErrorReply(Error{codes::kBodyTooLarge, "The request body is larger than 64 KiB."});
-      if (bodyLength > kMaxDrainBytes) return Refuse(c, c.refusal);
+      if (bodyLength > kMaxDrainBytes) return Refuse(c.refusal);
       if (expectContinue) SendNow(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
       c.in.erase(0, bodyStart);
       c.discard = bodyLength;
@@ -356,119 +430,58 @@ struct HttpServer::Impl {
         c.continued = true;
         SendNow(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
       }
-      return;
+      return {};
     }
     request.body = c.in.substr(bodyStart, bodyLength);
     c.in.erase(0, bodyStart + bodyLength);
-    Dispatch(c, Job{c.fd, std::move(request), {}, keepAlive});
-  }
-
-  void Read(Connection& c) {
-    char buffer[16 * 1024];
-    for (;;) {
-      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        return Close(c.fd);
-      }
-      if (n < 0) break;
-      if (!c.started) {
-        c.started = true;
-        c.deadline = NowMs() + config.requestDeadlineMs;
-      }
-      c.in.append(buffer, static_cast<std::size_t>(n));
-      // Enough for one request and its body: the rest waits in the socket until this one is answered.
-      if (c.in.size() > config.maxHeaderBytes + ApiRouter::kMaxBodyBytes) break;
-    }
-    TryRequest(c);
-  }
-
-  void TakeReturned() {
-    std::deque<Returned> back;
-    {
-      std::lock_guard lock(returnedMutex);
-      back.swap(returned);
-    }
-    for (const Returned& r : back) {
-      auto it = connections.find(r.fd);
-      if (it == connections.end()) continue;
-      if (r.close) {
-        Close(r.fd);
-        continue;
-      }
-      Connection& c = it->second;
-      c.busy = false;
-      c.continued = false;
-      c.started = !c.in.empty();
-      c.deadline = NowMs() + (c.started ? config.requestDeadlineMs : config.keepAliveIdleMs);
-      if (c.started) TryRequest(c);
-    }
+    return step;
   }
 
   bool Serve() {
-    if (listenFd < 0 || wake[0] < 0) return false;
+    if (listenFd < 0 || stopFd < 0 || epollFd < 0) return false;
+    epoll_event stopEvent{};
+    stopEvent.events = EPOLLIN;  // level-triggered: once written, it wakes every worker
+    stopEvent.data.u64 = kStopId;
+    if (::epoll_ctl(epollFd, EPOLL_CTL_ADD, stopFd, &stopEvent) != 0) return false;
     std::vector<std::thread> pool;
     for (int i = 0; i < config.workers; ++i) pool.emplace_back([this] { Work(); });
-    std::vector<pollfd> polled;
-    std::vector<int> order;
+    // This thread accepts, and closes what is late: a request that has not arrived whole by its deadline, or
+    // an idle connection past its time.
     while (!stopping) {
-      polled.clear();
-      order.clear();
-      polled.push_back(pollfd{wake[0], POLLIN, 0});
-      polled.push_back(pollfd{listenFd, POLLIN, 0});
-      std::int64_t soonest = NowMs() + 1000;
-      for (auto& [fd, c] : connections) {
-        if (c.busy) continue;
-        polled.push_back(pollfd{fd, POLLIN, 0});
-        order.push_back(fd);
-        soonest = std::min(soonest, c.deadline);
-      }
-      const int wait = static_cast<int>(std::max<std::int64_t>(0, soonest - NowMs()));
-      if (::poll(polled.data(), polled.size(), wait) < 0 && errno != EINTR) break;
-      if (polled[0].revents) {
-        char sink[256];
-        while (::read(wake[0], sink, sizeof sink) > 0) {
-        }
-        TakeReturned();
-      }
+      pollfd polled[2] = {{stopFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
+      if (::poll(polled, 2, kSweepMs) < 0 && errno != EINTR) break;
       if (polled[1].revents & POLLIN) Accept();
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!polled[i + 2].revents) continue;
-        auto it = connections.find(order[i]);
-        if (it != connections.end() && !it->second.busy) Read(it->second);
-      }
-      // A request that has not arrived whole by its deadline, or an idle connection past its time, ends.
       const std::int64_t now = NowMs();
-      std::vector<int> late;
-      for (const auto& [fd, c] : connections) {
-        if (!c.busy && c.deadline <= now) late.push_back(fd);
+      std::lock_guard lock(mutex);
+      std::vector<std::shared_ptr<Connection>> late;
+      for (const auto& [id, c] : connections) {
+        if (!c->busy && c->deadline <= now) late.push_back(c);
       }
-      for (int fd : late) Close(fd);
+      for (const auto& c : late) CloseLocked(*c);
     }
-    {
-      std::lock_guard lock(jobsMutex);
-      stopping = true;
-    }
-    jobsReady.notify_all();
+    stopping = true;
+    Wake();
     for (auto& t : pool) t.join();
-    while (!connections.empty()) Close(connections.begin()->first);
+    std::lock_guard lock(mutex);
+    while (!connections.empty()) CloseLocked(*connections.begin()->second);
     return true;
   }
+
+  static constexpr std::uint64_t kStopId = 0;
+  // How often deadlines are looked at.
+  static constexpr int kSweepMs = 50;
 
   ApiRouter& router;
   HttpServerConfig config;
   int listenFd = -1;
-  int wake[2] = {-1, -1};
+  int stopFd = -1;
+  int epollFd = -1;
   std::atomic<bool> stopping{false};
 
-  // Owned by the serving thread.
-  std::map<int, Connection> connections;
+  std::mutex mutex;
+  std::unordered_map<std::uint64_t, std::shared_ptr<Connection>> connections;
   std::map<std::string, int> perAddress;
-
-  std::mutex jobsMutex;
-  std::condition_variable jobsReady;
-  std::deque<Job> jobs;
-  std::mutex returnedMutex;
-  std::deque<Returned> returned;
+  std::uint64_t lastId = kStopId;
 };
 
 HttpServer::HttpServer(ApiRouter& router, HttpServerConfig config)

@@ -326,18 +326,17 @@ bool ReadUser(const PgResult& r, StoredUser* out) {
   out->passwordHash = r.Text(0, 3);
   out->createdAtMs = r.Int(0, 4);
   out->updatedAtMs = r.Int(0, 5);
-  out->fields = nlohmann::json::parse(r.Text(0, 6), nullptr, false);
-  return out->fields.is_object();
+  return ReadFields(r.Text(0, 6), true, &out->fields, &out->fieldsText);
 }
 
-bool ReadObject(const PgResult& r, int row, StoredObject* out) {
+// A list read (`parse` false) keeps the fields as their stored text only.
+bool ReadObject(const PgResult& r, int row, StoredObject* out, bool parse = true) {
   out->id = r.Text(row, 0);
   out->className = r.Text(row, 1);
   out->createdAtMs = r.Int(row, 2);
   out->updatedAtMs = r.Int(row, 3);
-  out->fields = nlohmann::json::parse(r.Text(row, 4), nullptr, false);
   out->ownerId = r.Text(row, 5);
-  return out->fields.is_object();
+  return ReadFields(r.Text(row, 4), parse, &out->fields, &out->fieldsText);
 }
 
 }  // namespace
@@ -604,7 +603,7 @@ StoreStatus Collect(const PgResult& r, std::vector<StoredObject>* out, Budget& b
     }
     budget.used += size;
     StoredObject object;
-    if (!ReadObject(r, row, &object)) return Failed();
+    if (!ReadObject(r, row, &object, false)) return Failed();
     out->push_back(std::move(object));
   }
   return StoreStatus::kOk;

@@ -216,38 +216,42 @@ class SqliteStore::Statement {
   sqlite3_stmt* stmt_;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) {
+SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
   // SQLite gives its journal files the database file's mode, so creating that one owner-only covers all.
   if (file != ":memory:") {
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   }
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    openError_ = db_ ? sqlite3_errmsg(db_) : "cannot open database";
-    sqlite3_close(db_);
-    db_ = nullptr;
+  sqlite3*& db = writer_.db;
+  // Every use of the connection holds `mutex_`, so SQLite's own locking of each call would be spent twice.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    openError_ = db ? sqlite3_errmsg(db) : "cannot open database";
+    sqlite3_close(db);
+    db = nullptr;
     return;
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db, 5000);
   // WAL with FULL: every commit is on disk before it is acknowledged, and readers never block the writer.
   bool ok = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
             Exec("PRAGMA foreign_keys=ON") && Exec(kSchema);
   if (ok && !HasOwnerColumn()) ok = Exec(kOwnerColumn);
   if (ok) ok = Exec("CREATE INDEX IF NOT EXISTS objects_by_owner ON objects(owner)");
   if (!ok) {
-    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    const int code = sqlite3_extended_errcode(db) & 0xff;
     corrupt_ = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-    openError_ = sqlite3_errmsg(db_);
-    sqlite3_close(db_);
-    db_ = nullptr;
+    openError_ = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    db = nullptr;
+    return;
   }
+  readers_ = file != ":memory:" && !file.empty();
 }
 
 bool SqliteStore::HasOwnerColumn() {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_table_info('objects') WHERE name = 'owner'", -1, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(writer_.db, "SELECT 1 FROM pragma_table_info('objects') WHERE name = 'owner'", -1,
+                         &stmt, nullptr) != SQLITE_OK) {
     return false;
   }
   const bool found = sqlite3_step(stmt) == SQLITE_ROW;
@@ -256,28 +260,82 @@ bool SqliteStore::HasOwnerColumn() {
 }
 
 SqliteStore::~SqliteStore() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  if (db_) sqlite3_close(db_);
+  for (auto& [thread, reader] : readerConnections_) reader->Close();
+  writer_.Close();
 }
 
-bool SqliteStore::Exec(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+void SqliteStore::Connection::Close() {
+  for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  statements.clear();
+  if (db) sqlite3_close(db);
+  db = nullptr;
 }
 
-SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
-  if (!db_) return Statement(nullptr);
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) return Statement(it->second);
+bool SqliteStore::Connection::Exec(const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStore::Statement SqliteStore::Connection::Prepare(const char* sql) {
+  if (!db) return Statement(nullptr);
+  auto it = statements.find(sql);
+  if (it != statements.end()) return Statement(it->second);
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
     return Statement(nullptr);
   }
-  statements_.emplace(sql, stmt);
+  statements.emplace(sql, stmt);
   return Statement(stmt);
 }
 
+SqliteStore::Statement SqliteStore::Reading::Prepare(const char* sql) {
+  return connection->Prepare(sql);
+}
+
+bool SqliteStore::Exec(const char* sql) {
+  return writer_.Exec(sql);
+}
+
+SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
+  return writer_.Prepare(sql);
+}
+
+SqliteStore::WriteLock::WriteLock(SqliteStore& store) {
+  store.writersWaiting_.fetch_add(1, std::memory_order_relaxed);
+  lock_ = std::unique_lock(store.mutex_);
+  store.writersWaiting_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+SqliteStore::Reading SqliteStore::Read() {
+  // The writer's connection when no write holds it: its page cache stays warm across the writes it made
+  // itself, while any other connection's cache is emptied by every commit.
+  // A write that waits for the connection has it first.
+  std::unique_lock free(mutex_, std::defer_lock);
+  if (writersWaiting_.load(std::memory_order_relaxed) == 0) (void)free.try_lock();
+  if (free.owns_lock() || !readers_ || !writer_.db) {
+    if (!free.owns_lock()) free.lock();
+    return Reading{std::move(free), &writer_};
+  }
+  {
+    std::lock_guard lock(readersMutex_);
+    auto it = readerConnections_.find(std::this_thread::get_id());
+    if (it != readerConnections_.end()) return Reading{{}, it->second.get()};
+    if (readerConnections_.size() < kMaxReaders) {
+      auto reader = std::make_unique<Connection>();
+      if (sqlite3_open_v2(file_.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
+          SQLITE_OK) {
+        sqlite3_busy_timeout(reader->db, 5000);
+        Connection* raw = reader.get();
+        readerConnections_.emplace(std::this_thread::get_id(), std::move(reader));
+        return Reading{{}, raw};
+      }
+      reader->Close();
+    }
+  }
+  return Reading{std::unique_lock(mutex_), &writer_};
+}
+
 StoreStatus SqliteStore::InsertUser(const StoredUser& user) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   // Which unique column clashed decides the answer, so look before inserting (under the store's lock).
   {
     auto s = Prepare("SELECT 1 FROM users WHERE user_name = :v");
@@ -303,8 +361,8 @@ StoreStatus SqliteStore::InsertUser(const StoredUser& user) {
 }
 
 StoreStatus SqliteStore::FindUser(const char* sql, const std::string& key, StoredUser* out) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare(sql);
+  Reading r = Read();
+  auto s = r.Prepare(sql);
   if (!s.ok()) return StoreStatus::kFailed;
   s.Bind(":v", key);
   const int rc = s.Step();
@@ -316,9 +374,8 @@ StoreStatus SqliteStore::FindUser(const char* sql, const std::string& key, Store
   out->passwordHash = s.Text(3);
   out->createdAtMs = s.Int(4);
   out->updatedAtMs = s.Int(5);
-  out->fields = nlohmann::json::parse(s.Text(6), nullptr, false);
-  if (!out->fields.is_object()) return StoreStatus::kFailed;
-  return StoreStatus::kOk;
+  return ReadFields(s.Text(6), true, &out->fields, &out->fieldsText) ? StoreStatus::kOk
+                                                                     : StoreStatus::kFailed;
 }
 
 StoreStatus SqliteStore::FindUserByName(const std::string& userName, StoredUser* out) {
@@ -346,7 +403,7 @@ StoreStatus SqliteStore::UpdateUserFieldsIf(const std::string& id, const nlohman
 
 StoreStatus SqliteStore::UpdateUser(const std::string& id, const nlohmann::json* expected,
                                     const nlohmann::json& fields, std::int64_t updatedAtMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       expected ? "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id AND fields = :old"
                : "UPDATE users SET fields = :fields, updated_at = :updated WHERE id = :id");
@@ -355,12 +412,12 @@ StoreStatus SqliteStore::UpdateUser(const std::string& id, const nlohmann::json*
   s.Bind(":id", id);
   if (expected) s.Bind(":old", expected->dump());
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
-  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  return sqlite3_changes(writer_.db) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
 StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::string& userId,
                                        std::int64_t expiresAtMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("INSERT INTO sessions (token_hash, user_id, expires_at) VALUES (:hash, :user, :expires)");
   s.Bind(":hash", tokenHash);
   s.Bind(":user", userId);
@@ -370,8 +427,8 @@ StoreStatus SqliteStore::InsertSession(const std::string& tokenHash, const std::
 
 StoreStatus SqliteStore::FindSessionUser(const std::string& tokenHash, std::int64_t nowMs,
                                          std::string* userId) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare("SELECT user_id FROM sessions WHERE token_hash = :hash AND expires_at > :now");
+  Reading r = Read();
+  auto s = r.Prepare("SELECT user_id FROM sessions WHERE token_hash = :hash AND expires_at > :now");
   s.Bind(":hash", tokenHash);
   s.Bind(":now", nowMs);
   const int rc = s.Step();
@@ -382,16 +439,16 @@ StoreStatus SqliteStore::FindSessionUser(const std::string& tokenHash, std::int6
 }
 
 StoreStatus SqliteStore::DeleteSession(const std::string& tokenHash) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM sessions WHERE token_hash = :hash");
   s.Bind(":hash", tokenHash);
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
-  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  return sqlite3_changes(writer_.db) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
 StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const std::string& applicationId,
                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       "INSERT INTO installations (device_id, application_id, updated_at) VALUES (:device, :app, :now) "
       "ON CONFLICT(device_id) DO UPDATE SET application_id = excluded.application_id, "
@@ -403,7 +460,7 @@ StoreStatus SqliteStore::UpsertInstallation(const std::string& deviceId, const s
 }
 
 StoreStatus SqliteStore::PurgeSessions(std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM sessions WHERE expires_at <= :now");
   s.Bind(":now", nowMs);
   return s.Step() == SQLITE_DONE ? StoreStatus::kOk : StoreStatus::kFailed;
@@ -443,8 +500,8 @@ StoreStatus SqliteStore::WriteFieldIndex(const std::string& className, const std
 }
 
 StoreStatus SqliteStore::InsertObject(const StoredObject& object) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
     auto s = Prepare(
@@ -477,8 +534,8 @@ StoreStatus SqliteStore::UpdateObjectFieldsIf(const std::string& className, cons
 StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::string& id,
                                       const nlohmann::json* expected, const nlohmann::json& fields,
                                       std::int64_t updatedAtMs) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
     auto s =
@@ -492,7 +549,8 @@ StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::s
     s.Bind(":id", id);
     if (expected) s.Bind(":old", expected->dump());
     if (s.Step() == SQLITE_DONE) {
-      status = sqlite3_changes(db_) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
+      status =
+          sqlite3_changes(writer_.db) == 1 ? WriteFieldIndex(className, id, fields) : StoreStatus::kNotFound;
     }
   }
   if (status == StoreStatus::kOk && Exec("COMMIT")) return StoreStatus::kOk;
@@ -502,7 +560,8 @@ StoreStatus SqliteStore::UpdateObject(const std::string& className, const std::s
 
 namespace {
 
-bool ReadObject(sqlite3_stmt* raw, StoredObject* out) {
+// A list read (`parse` false) keeps the fields as their stored text only.
+bool ReadObject(sqlite3_stmt* raw, StoredObject* out, bool parse = true) {
   auto text = [raw](int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(raw, col))) : std::string();
@@ -511,16 +570,15 @@ bool ReadObject(sqlite3_stmt* raw, StoredObject* out) {
   out->className = text(1);
   out->createdAtMs = sqlite3_column_int64(raw, 2);
   out->updatedAtMs = sqlite3_column_int64(raw, 3);
-  out->fields = nlohmann::json::parse(text(4), nullptr, false);
   out->ownerId = text(5);
-  return out->fields.is_object();
+  return ReadFields(text(4), parse, &out->fields, &out->fieldsText);
 }
 
 }  // namespace
 
 StoreStatus SqliteStore::FindObject(const std::string& className, const std::string& id, StoredObject* out) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare(
+  Reading r = Read();
+  auto s = r.Prepare(
       "SELECT id, class, created_at, updated_at, fields, owner FROM objects WHERE class = :class AND id = "
       ":id");
   if (!s.ok()) return StoreStatus::kFailed;
@@ -533,12 +591,12 @@ StoreStatus SqliteStore::FindObject(const std::string& className, const std::str
 }
 
 StoreStatus SqliteStore::DeleteObject(const std::string& className, const std::string& id) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM objects WHERE class = :class AND id = :id");
   s.Bind(":class", className);
   s.Bind(":id", id);
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
-  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  return sqlite3_changes(writer_.db) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
 void SqliteStore::BindQuery(Statement& s, const ObjectQuery& q, std::int64_t limit, std::int64_t skip) {
@@ -572,23 +630,39 @@ StoreStatus SqliteStore::CollectObjects(Statement& s, std::vector<StoredObject>*
     }
     budget.used += size;
     StoredObject object;
-    if (!ReadObject(s.raw(), &object)) return StoreStatus::kFailed;
+    if (!ReadObject(s.raw(), &object, false)) return StoreStatus::kFailed;
     out->push_back(std::move(object));
   }
 }
 
 StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<StoredObject>* out,
                                      bool* truncated) {
-  std::lock_guard lock(mutex_);
   out->clear();
   Budget budget{query.maxBytes, 0, false};
+  Reading r = Read();
+  // The ordered scan without a condition may take two statements: on a read connection, where this process's
+  // writes may land between them, one snapshot serves both (the writer's lock keeps them out already).
+  const bool twoSteps = query.orderKey && ShapeOf(query) == kNoWhere && r.connection != &writer_;
+  if (twoSteps && r.Prepare("BEGIN").Step() != SQLITE_DONE) return StoreStatus::kFailed;
+  const StoreStatus status = FindObjectsOn(r, query, out, budget);
+  if (twoSteps) (void)r.Prepare("COMMIT").Step();
+  if (status != StoreStatus::kOk) {
+    out->clear();
+    return status;
+  }
+  if (truncated) *truncated = budget.truncated;
+  return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::FindObjectsOn(Reading& r, const ObjectQuery& query, std::vector<StoredObject>* out,
+                                       Budget& budget) {
   const WhereShape shape = ShapeOf(query);
   const std::int64_t limit = query.limit ? *query.limit : -1;
   const std::int64_t skip = std::max<std::int64_t>(query.skip, 0);
   const QueryTexts& texts = Texts();
   const std::string& sql = query.orderKey ? texts.findOrdered[shape] : texts.find[shape];
   {
-    auto s = Prepare(sql.c_str());
+    auto s = r.Prepare(sql.c_str());
     if (!s.ok()) return StoreStatus::kFailed;
     BindQuery(s, query, limit, skip);
     if (CollectObjects(s, out, budget) != StoreStatus::kOk) return StoreStatus::kFailed;
@@ -599,24 +673,23 @@ StoreStatus SqliteStore::FindObjects(const ObjectQuery& query, std::vector<Store
     // Paging past the numbered records skips into the rest by what is left of `skip`.
     std::int64_t numbered = 0;
     if (skip > 0) {
-      auto c = Prepare(texts.countOrdered.c_str());
+      auto c = r.Prepare(texts.countOrdered.c_str());
       if (!c.ok()) return StoreStatus::kFailed;
       BindQuery(c, query, -1, 0);
       if (c.Step() != SQLITE_ROW) return StoreStatus::kFailed;
       numbered = c.Int(0);
     }
-    auto s = Prepare(texts.orderedRest.c_str());
+    auto s = r.Prepare(texts.orderedRest.c_str());
     if (!s.ok()) return StoreStatus::kFailed;
     BindQuery(s, query, limit < 0 ? -1 : limit - got, std::max<std::int64_t>(skip - numbered, 0));
     if (CollectObjects(s, out, budget) != StoreStatus::kOk) return StoreStatus::kFailed;
   }
-  if (truncated) *truncated = budget.truncated;
   return StoreStatus::kOk;
 }
 
 StoreStatus SqliteStore::CountObjects(const ObjectQuery& query, std::int64_t* count) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare(Texts().count[ShapeOf(query)].c_str());
+  Reading r = Read();
+  auto s = r.Prepare(Texts().count[ShapeOf(query)].c_str());
   if (!s.ok()) return StoreStatus::kFailed;
   BindQuery(s, query, -1, 0);
   if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
@@ -626,8 +699,8 @@ StoreStatus SqliteStore::CountObjects(const ObjectQuery& query, std::int64_t* co
 
 StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::string& passwordHash,
                                          std::int64_t updatedAtMs, const std::string& keptTokenHash) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   StoreStatus status = StoreStatus::kFailed;
   {
     auto s = Prepare("UPDATE users SET password_hash = :hash, updated_at = :updated WHERE id = :id");
@@ -635,7 +708,7 @@ StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::s
     s.Bind(":updated", updatedAtMs);
     s.Bind(":id", userId);
     if (s.Step() == SQLITE_DONE)
-      status = sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+      status = sqlite3_changes(writer_.db) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
   }
   if (status == StoreStatus::kOk) {
     auto s = Prepare("DELETE FROM sessions WHERE user_id = :user AND token_hash <> :kept");
@@ -650,7 +723,7 @@ StoreStatus SqliteStore::ReplacePassword(const std::string& userId, const std::s
 
 StoreStatus SqliteStore::InsertDevice(const std::string& credentialHash, const std::string& ownerId,
                                       const std::string& deviceId, std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare(
       "INSERT INTO devices (credential_hash, owner_id, device_id, created_at) "
       "VALUES (:hash, :owner, :device, :now)");
@@ -662,8 +735,8 @@ StoreStatus SqliteStore::InsertDevice(const std::string& credentialHash, const s
 }
 
 StoreStatus SqliteStore::FindDeviceOwner(const std::string& credentialHash, std::string* ownerId) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare("SELECT owner_id FROM devices WHERE credential_hash = :hash");
+  Reading r = Read();
+  auto s = r.Prepare("SELECT owner_id FROM devices WHERE credential_hash = :hash");
   s.Bind(":hash", credentialHash);
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
@@ -673,9 +746,9 @@ StoreStatus SqliteStore::FindDeviceOwner(const std::string& credentialHash, std:
 }
 
 StoreStatus SqliteStore::FindFirstDeviceOwner(const std::string& deviceId, std::string* ownerId) {
-  std::lock_guard lock(mutex_);
-  auto s =
-      Prepare("SELECT owner_id FROM devices WHERE device_id = :device ORDER BY created_at, owner_id LIMIT 1");
+  Reading r = Read();
+  auto s = r.Prepare(
+      "SELECT owner_id FROM devices WHERE device_id = :device ORDER BY created_at, owner_id LIMIT 1");
   s.Bind(":device", deviceId);
   const int rc = s.Step();
   if (rc == SQLITE_DONE) return StoreStatus::kNotFound;
@@ -686,8 +759,8 @@ StoreStatus SqliteStore::FindFirstDeviceOwner(const std::string& deviceId, std::
 
 StoreStatus SqliteStore::QueueNotification(const std::string& ownerId, const std::string& payload,
                                            std::int64_t nowMs, std::int64_t keep) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   bool ok = false;
   {
     auto insert =
@@ -711,8 +784,8 @@ StoreStatus SqliteStore::QueueNotification(const std::string& ownerId, const std
 }
 
 StoreStatus SqliteStore::TakeNotifications(const std::string& ownerId, std::vector<std::string>* payloads) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   std::int64_t last = -1;
   bool ok = true;
   {
@@ -739,19 +812,19 @@ StoreStatus SqliteStore::TakeNotifications(const std::string& ownerId, std::vect
 
 StoreStatus SqliteStore::ClaimObject(const std::string& className, const std::string& id,
                                      const std::string& ownerId) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("UPDATE objects SET owner = :owner WHERE class = :class AND id = :id AND owner = ''");
   s.Bind(":owner", ownerId);
   s.Bind(":class", className);
   s.Bind(":id", id);
   if (s.Step() != SQLITE_DONE) return StoreStatus::kFailed;
-  return sqlite3_changes(db_) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
+  return sqlite3_changes(writer_.db) == 1 ? StoreStatus::kOk : StoreStatus::kNotFound;
 }
 
 StoreStatus SqliteStore::TakeAttempt(const std::vector<AttemptLimit>& keys, std::int64_t nowMs,
                                      std::int64_t windowMs, std::int64_t maxRows, std::string* attemptId) {
-  std::lock_guard lock(mutex_);
-  if (!db_ || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
+  WriteLock lock(*this);
+  if (!writer_.db || !Exec("BEGIN IMMEDIATE")) return StoreStatus::kFailed;
   const auto fail = [this] {
     Exec("ROLLBACK");
     return StoreStatus::kFailed;
@@ -796,7 +869,7 @@ StoreStatus SqliteStore::TakeAttempt(const std::vector<AttemptLimit>& keys, std:
 }
 
 StoreStatus SqliteStore::ReleaseAttempt(const std::string& attemptId, const std::string& clearedKey) {
-  std::lock_guard lock(mutex_);
+  WriteLock lock(*this);
   auto s = Prepare("DELETE FROM attempts WHERE attempt_id = :id OR (key = :key AND :key <> '')");
   s.Bind(":id", attemptId);
   s.Bind(":key", clearedKey);
@@ -804,39 +877,33 @@ StoreStatus SqliteStore::ReleaseAttempt(const std::string& attemptId, const std:
 }
 
 StoreStatus SqliteStore::CountAttempts(std::int64_t* count) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare("SELECT COUNT(*) FROM attempts");
+  Reading r = Read();
+  auto s = r.Prepare("SELECT COUNT(*) FROM attempts");
   if (s.Step() != SQLITE_ROW) return StoreStatus::kFailed;
   *count = s.Int(0);
   return StoreStatus::kOk;
 }
 
-// The walks read one row at a time under the lock; the visitor must not call back into this store.
+// The walks read one row at a time; the visitor must not call back into this store.
 StoreStatus SqliteStore::ForEachUser(const std::function<bool(const StoredUser&)>& visit) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare(
+  Reading r = Read();
+  auto s = r.Prepare(
       "SELECT id, user_name, email, password_hash, created_at, updated_at, fields FROM users ORDER BY id");
   if (!s.ok()) return StoreStatus::kFailed;
   for (;;) {
     const int rc = s.Step();
     if (rc == SQLITE_DONE) return StoreStatus::kOk;
     if (rc != SQLITE_ROW) return StoreStatus::kFailed;
-    StoredUser user{s.Text(0),
-                    s.Text(1),
-                    s.Text(2),
-                    s.Text(3),
-                    s.Int(4),
-                    s.Int(5),
-                    nlohmann::json::parse(s.Text(6), nullptr, false)};
-    if (!user.fields.is_object()) return StoreStatus::kFailed;
+    StoredUser user{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), s.Int(5)};
+    if (!ReadFields(s.Text(6), true, &user.fields, &user.fieldsText)) return StoreStatus::kFailed;
     if (!visit(user)) return StoreStatus::kOk;
   }
 }
 
 StoreStatus SqliteStore::ForEachSession(
     const std::function<bool(const std::string&, const std::string&, std::int64_t)>& visit) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare("SELECT token_hash, user_id, expires_at FROM sessions ORDER BY token_hash");
+  Reading r = Read();
+  auto s = r.Prepare("SELECT token_hash, user_id, expires_at FROM sessions ORDER BY token_hash");
   if (!s.ok()) return StoreStatus::kFailed;
   for (;;) {
     const int rc = s.Step();
@@ -847,8 +914,8 @@ StoreStatus SqliteStore::ForEachSession(
 }
 
 StoreStatus SqliteStore::ForEachObject(const std::function<bool(const StoredObject&)>& visit) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare("SELECT id, class, created_at, updated_at, fields, owner FROM objects ORDER BY id");
+  Reading r = Read();
+  auto s = r.Prepare("SELECT id, class, created_at, updated_at, fields, owner FROM objects ORDER BY id");
   if (!s.ok()) return StoreStatus::kFailed;
   for (;;) {
     const int rc = s.Step();
@@ -862,8 +929,8 @@ StoreStatus SqliteStore::ForEachObject(const std::function<bool(const StoredObje
 
 StoreStatus SqliteStore::ForEachDevice(const std::function<bool(const std::string&, const std::string&,
                                                                 const std::string&, std::int64_t)>& visit) {
-  std::lock_guard lock(mutex_);
-  auto s = Prepare(
+  Reading r = Read();
+  auto s = r.Prepare(
       "SELECT credential_hash, owner_id, device_id, created_at FROM devices ORDER BY credential_hash");
   if (!s.ok()) return StoreStatus::kFailed;
   for (;;) {

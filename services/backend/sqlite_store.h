@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "services/backend/store.h"
 
@@ -16,7 +19,9 @@ namespace backend {
 
 // The backend's store in one SQLite file: write-ahead log with full synchronisation, every value bound as a
 // parameter. Object fields are mirrored into an index table (one row per field, text or number) so that an
-// equality on any field and a descending order on a numeric field are index lookups.
+// equality on any field and a descending order on a numeric field are index lookups. Writes go through one
+// connection, one at a time; reads through a read-only connection of the calling thread's own, so that they
+// run beside each other and beside a write (an in-memory database has only the one connection).
 class SqliteStore : public Store {
  public:
   // Opens or creates the database; on failure the store is not open and every call fails.
@@ -25,7 +30,7 @@ class SqliteStore : public Store {
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
-  bool IsOpen() const { return db_ != nullptr; }
+  bool IsOpen() const { return writer_.db != nullptr; }
   // The file is not a database or is damaged (as opposed to, say, a folder that cannot be written).
   bool OpenFailedCorrupt() const { return corrupt_; }
   const std::string& OpenError() const { return openError_; }
@@ -91,7 +96,30 @@ class SqliteStore : public Store {
   };
   class Statement;
   friend class Statement;
-  // A cached prepared statement for this exact SQL text, reset and ready for binding.
+  // One connection and its prepared statements, used by one thread at a time.
+  struct Connection {
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;
+    // A cached prepared statement for this exact SQL text, reset and ready for binding.
+    Statement Prepare(const char* sql);
+    bool Exec(const char* sql);
+    void Close();
+  };
+  // The connection a read goes through, holding the writer's lock when it is the writer's.
+  struct Reading {
+    std::unique_lock<std::mutex> lock;
+    Connection* connection;
+    Statement Prepare(const char* sql);
+  };
+  Reading Read();
+  // Holds the writer's connection for a write.
+  class WriteLock {
+   public:
+    explicit WriteLock(SqliteStore& store);
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+  };
   Statement Prepare(const char* sql);
   bool Exec(const char* sql);
   StoreStatus WriteFieldIndex(const std::string& className, const std::string& id,
@@ -105,13 +133,24 @@ class SqliteStore : public Store {
   StoreStatus FindUser(const char* sql, const std::string& key, StoredUser* out);
   void BindQuery(Statement& s, const ObjectQuery& query, std::int64_t limit, std::int64_t skip);
   StoreStatus CollectObjects(Statement& s, std::vector<StoredObject>* out, Budget& budget);
+  StoreStatus FindObjectsOn(Reading& r, const ObjectQuery& query, std::vector<StoredObject>* out,
+                            Budget& budget);
   bool HasOwnerColumn();
 
+  // Read connections kept at most; threads past them read through the writer.
+  static constexpr std::size_t kMaxReaders = 64;
+
+  std::filesystem::path file_;
+  // Guards the writer connection; `writersWaiting_` counts writes waiting for it, which reads then leave it
+  // to.
   std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  std::atomic<int> writersWaiting_{0};
+  Connection writer_;
   std::string openError_;
   bool corrupt_ = false;
-  std::map<const char*, sqlite3_stmt*> statements_;
+  bool readers_ = false;
+  std::mutex readersMutex_;
+  std::unordered_map<std::thread::id, std::unique_ptr<Connection>> readerConnections_;
 };
 
 }  // namespace backend

@@ -21,6 +21,8 @@ struct StoredUser {
   std::int64_t createdAtMs = 0;
   std::int64_t updatedAtMs = 0;
   nlohmann::json fields = nlohmann::json::object();
+  // See `StoredObject::fieldsText`.
+  std::string fieldsText;
 };
 
 struct StoredObject {
@@ -32,7 +34,16 @@ struct StoredObject {
   std::int64_t createdAtMs = 0;
   std::int64_t updatedAtMs = 0;
   nlohmann::json fields = nlohmann::json::object();
+  // The fields as the store holds them (the compact JSON text `fields.dump()` wrote), set by a read so that a
+  // reply can carry them without parsing and writing them again; empty when unknown. Whoever changes
+  // `fields` clears it. A find reads the text only and leaves `fields` empty; a read of one record fills
+  // both.
+  std::string fieldsText;
 };
+
+// The fields of a row read from a store: `text` kept, and parsed into `fields` when `parse` is set (a find
+// leaves them as text). False when the text is not a JSON object.
+bool ReadFields(std::string text, bool parse, nlohmann::json* fields, std::string* fieldsText);
 
 // One equality condition, a descending order on a numeric field and a limit, each optional. Records that
 // lack a number in the order field come after the others; ties keep a stable order.

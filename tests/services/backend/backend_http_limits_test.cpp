@@ -102,7 +102,7 @@ TEST_F(BackendHttpLimitsTest, SlowPeersLeaveTheRestServedAndAreCutAtTheDeadline)
     slow.back()->Send("P");
   }
   for (int round = 0; round < 5; ++round) {
-    for (auto& peer : slow) peer->Send("O");  // a byte every 200 ms: under any per-read timeout
+    for (auto& peer : slow) peer->Send("O");             // a byte every 200 ms: under any per-read timeout
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Find(), 200);  // within the client's 5 s, with 2 workers
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
@@ -130,6 +130,29 @@ TEST_F(BackendHttpLimitsTest, IdleConnectionsCloseAndClientsReconnect) {
   ASSERT_TRUE(closed.has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Find(), 200);
+}
+
+// One connection carries any number of requests, also sent before their answers are read, until the client
+// asks to close it.
+TEST_F(BackendHttpLimitsTest, OneConnectionCarriesEveryRequestUntilTheClientCloses) {
+  Start(HttpServerConfig{});
+  const std::string find = "POST /v1/classes/Ranking/find HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}";
+  std::string requests;
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i) requests += find;
+  requests += "GET /v1/nowhere HTTP/1.1\r\nConnection: close\r\n\r\n";
+  RawPeer peer("127.0.0.1", port_);
+  ASSERT_TRUE(peer.Send(requests));
+  const auto got = peer.ReadUntilClosed(5000);
+  ASSERT_TRUE(got.has_value());
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto at = got->find(text); at != std::string::npos; at = got->find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("HTTP/1.1 200 OK\r\n"), kRequests);
+  EXPECT_EQ(count("Connection: keep-alive"), kRequests);
+  EXPECT_EQ(count("HTTP/1.1 404 Not Found\r\n"), 1);
 }
 
 TEST_F(BackendHttpLimitsTest, OversizedHeadersAndBodiesAreRefused) {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/backend/credentials.h"
+#include "services/backend/hash_pool.h"
 #include "support/service_stack.h"
 
 namespace backend::testing {
@@ -255,6 +257,96 @@ TEST_P(BackendServiceTest, QueriesByEqualityOrderLimitAndCount) {
   EXPECT_EQ(stack.Call("POST", "/v1/classes/Nothing/find", json::object()).body["objects"].size(), 0u);
 }
 
+// The leaderboard's reply is kept: a record written around the service (as by another process on the same
+// database) shows only once a write to the class goes through the service, or once the reply is older than
+// the cache's bound. A write to another class leaves it kept.
+TEST_P(BackendServiceTest, TopTenReplyIsKeptUntilAWriteToItsClass) {
+  ASSERT_EQ(NewRanking("first", 10).status, 201);
+  const json topTen = {{"orderByDescending", "score"}, {"limit", 10}};
+  const auto found = [&] {
+    return stack.Call("POST", "/v1/classes/Ranking/find", topTen).body["objects"].size();
+  };
+  ASSERT_EQ(found(), 1u);
+
+  auto other = OpenTestStore(stack.location, db);
+  const auto writeAround = [&](int score) {
+    StoredObject object;
+    object.id = credentials::NewId();
+    object.className = "Ranking";
+    object.createdAtMs = object.updatedAtMs = stack.clockMs;
+    object.fields = {{"name", "around"}, {"score", score}};
+    ASSERT_EQ(other->InsertObject(object), StoreStatus::kOk);
+  };
+  writeAround(20);
+  EXPECT_EQ(found(), 1u);
+  ASSERT_EQ(stack.Call("POST", "/v1/classes/Garage", {{"fields", {{"tank", 1}}}}).status, 201);
+  EXPECT_EQ(found(), 1u);
+  ASSERT_EQ(NewRanking("second", 5).status, 201);
+  EXPECT_EQ(found(), 3u);
+
+  writeAround(30);
+  EXPECT_EQ(found(), 3u);
+  stack.clockMs += BackendServiceConfig{}.findCacheMs;
+  EXPECT_EQ(found(), 4u);
+}
+
+// A long list is not kept (the kept replies are bounded in bytes): a record written around the service shows
+// in the next find at once.
+TEST_P(BackendServiceTest, LargeFindRepliesAreNotKept) {
+  json notes = json::object();  // 40 KB: ten texts of 4,000 bytes
+  for (int i = 0; i < 10; ++i) notes["n" + std::to_string(i)] = std::string(4000, 'x');
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(stack.Call("POST", "/v1/classes/Hangar", {{"fields", notes}}).status, 201);
+  const auto found = [&] {
+    return stack.Call("POST", "/v1/classes/Hangar/find", json::object()).body["objects"].size();
+  };
+  ASSERT_EQ(found(), 2u);
+  StoredObject object;
+  object.id = credentials::NewId();
+  object.className = "Hangar";
+  object.fields = {{"notes", "short"}};
+  ASSERT_EQ(OpenTestStore(stack.location, db)->InsertObject(object), StoreStatus::kOk);
+  EXPECT_EQ(found(), 3u);
+}
+
+// Replies carry a record's stored fields as their text: byte for byte what the JSON library writes for the
+// same reply, whatever the fields hold.
+TEST_P(BackendServiceTest, SplicedRepliesEqualRebuiltOnes) {
+  const json fields = {{"text", "quote \" backslash \\ line\n tab\t \x01 snow \u2603"},
+                       {"half", 1.5},
+                       {"big", 12345678901234LL},
+                       {"negative", -3},
+                       {"huge", 1e300},
+                       {"yes", true},
+                       {"nothing", nullptr},
+                       {"score", 7}};
+  const auto made = stack.Call("POST", "/v1/classes/Ranking", {{"fields", fields}});
+  ASSERT_EQ(made.status, 201);
+  const std::string path = "/v1/classes/Ranking/" + made.body["object"]["id"].get<std::string>();
+  const auto up = SignUp("spliced \"name\"", "pw", fields);
+  ASSERT_EQ(up.status, 201);
+  const std::string token = up.body["sessionToken"];
+  const std::string userPath = "/v1/users/" + up.body["user"]["id"].get<std::string>();
+  const ApiRequest requests[] = {
+      {"GET", path, "", ""},
+      {"POST", "/v1/classes/Ranking/find", R"({"orderByDescending": "score", "limit": 10})", ""},
+      {"POST", "/v1/classes/Ranking/find", R"({"where": {"key": "yes", "value": true}})", ""},
+      {"POST", "/v1/classes/Ranking/find", R"({"orderByDescending": "score", "limit": 10})", ""},  // kept
+      {"GET", userPath, "", token},
+      {"POST", "/v1/login", R"({"userName": "spliced \"name\"", "password": "pw"})", ""},
+  };
+  for (const ApiRequest& request : requests) {
+    const ApiReply reply = stack.transport->Call(request);
+    ASSERT_EQ(reply.status, 200) << request.path << " " << reply.body;
+    const json parsed = json::parse(reply.body);
+    EXPECT_EQ(reply.body, parsed.dump()) << request.path;
+    const json& record = parsed.contains("objects")  ? parsed["objects"][0]
+                         : parsed.contains("object") ? parsed["object"]
+                                                     : parsed["user"];
+    EXPECT_EQ(record["fields"], fields) << request.path;
+  }
+}
+
 TEST_P(BackendServiceTest, ObjectSaveFetchDelete) {
   auto made = NewRanking("x", 1);
   const std::string path = "/v1/classes/Ranking/" + made.body["object"]["id"].get<std::string>();
@@ -367,6 +459,33 @@ TEST(BackendPushSenderTest, NoConfiguredKeyMeansNobodySendsOverTheInterface) {
     EXPECT_EQ(r.status, 403) << key;
   }
   EXPECT_FALSE(transport.service().SendNotification("d", "x"));  // the operator's own process still can
+}
+
+// Hashes made in the helper processes check in this one and the other way round, and the service signs
+// players up and in through them as it does without.
+TEST(HashPoolTest, HelpersHashAndCheckAsTheCallingThreadDoes) {
+  const BackendServiceConfig cost;
+  HashPool pool(2);
+  ASSERT_EQ(pool.size(), 2);
+  const auto hash = pool.Hash("secret", cost.passwordOpsLimit, cost.passwordMemLimit);
+  ASSERT_TRUE(hash);
+  EXPECT_TRUE(credentials::VerifyPassword(*hash, "secret"));
+  const auto local = credentials::HashPassword("secret", cost.passwordOpsLimit, cost.passwordMemLimit);
+  ASSERT_TRUE(local);
+  EXPECT_TRUE(pool.Verify(*local, "secret"));
+  EXPECT_FALSE(pool.Verify(*local, "guess"));
+
+  TempDir dir;
+  BackendServiceConfig config;
+  config.hashProcesses = 2;
+  EmbeddedTransport service(dir.path / "backend.sqlite", config);
+  const auto call = [&](const char* path, const json& body) {
+    return service.Call(ApiRequest{"POST", path, body.dump(), ""}).status;
+  };
+  EXPECT_EQ(call("/v1/users", {{"userName", "pooled"}, {"email", "p@mail.test"}, {"password", "pw"}}), 201);
+  EXPECT_EQ(call("/v1/login", {{"userName", "pooled"}, {"password", "pw"}}), 200);
+  EXPECT_EQ(call("/v1/login", {{"userName", "pooled"}, {"password", "wrong"}}), 401);
+  EXPECT_EQ(call("/v1/login", {{"userName", "nobody"}, {"password", "pw"}}), 401);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, BackendServiceTest, ::testing::ValuesIn(AllStacks()), StackName);
