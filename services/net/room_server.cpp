@@ -213,7 +213,7 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   }
   for (auto& m : messages) {
     if (!peer->hello) {
-      if (m.type != MsgType::Hello) {
+      if (m.type != MsgType::Hello && m.type != MsgType::HelloV1) {
         Close(*peer, CloseReason::BadInput, "message before hello");
         break;
       }
@@ -227,6 +227,21 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
 }
 
 void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs) {
+  const std::int32_t version = m.type == MsgType::HelloV1 ? 1 : m.code;
+  if (version != kProtocolVersion) {
+    // Told why where the reply is no larger than the hello (see below), then closed.
+    const std::string why = "protocol " + std::to_string(kProtocolVersion);
+    Message refusal;
+    refusal.type = MsgType::OpFailed;
+    refusal.code = static_cast<std::int32_t>(m.type);
+    refusal.code2 = static_cast<std::int32_t>(ErrorCode::ProtocolMismatch);
+    refusal.text = why;
+    if (EncodedSize(refusal) <= packetBytes) Send(peer.id, refusal);
+    Close(peer, CloseReason::ProtocolMismatch,
+          "hello of protocol version " + std::to_string(version) + " refused (this server speaks " +
+              std::to_string(kProtocolVersion) + ")");
+    return;
+  }
   if (m.name.empty()) {
     Close(peer, CloseReason::BadInput, "hello without a game version");
     return;
@@ -234,6 +249,7 @@ void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, st
   Message welcome;
   welcome.type = MsgType::Welcome;
   welcome.time = ServerTime(nowMs);
+  welcome.code = kProtocolVersion;
   // Never answer an unverified peer with more than it sent, so a forged source address gains no
   // amplification.
   if (EncodedSize(welcome) > packetBytes) {
@@ -292,6 +308,7 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
   };
   switch (m.type) {
     case MsgType::Hello:
+    case MsgType::HelloV1:
       Close(peer, CloseReason::BadInput, "second hello");
       return;
     case MsgType::JoinRandom:
@@ -372,13 +389,15 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
     case MsgType::Stream:
       // Only the device in charge of a view writes its state; anything else would let one client move
       // another's tank.
-      if (needRoom() && StreamOwner(*room, m.viewId) == peer.actor &&
+      if (needRoom() &&
           Throttled(peer, peer.streams, settings_.streams, m.type, "state stream") == Admit::Yes) {
+        std::erase_if(m.states,
+                      [&](const ViewState& s) { return StreamOwner(*room, s.viewId) != peer.actor; });
+        if (m.states.empty()) return;
         Message event;
         event.type = MsgType::StreamEvent;
         event.actor = peer.actor;
-        event.viewId = m.viewId;
-        event.args = std::move(m.args);
+        event.states = std::move(m.states);
         event.time = ServerTime(nowMs);
         SendToRoom(*room, event, peer.id, false);
       }

@@ -45,6 +45,7 @@ class WireWriter {
     VarU(static_cast<std::uint32_t>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());
   }
+  void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
   std::size_t size() const { return out_.size(); }
 
  private:
@@ -110,6 +111,15 @@ class WireReader {
       return 0;
     }
     return n;
+  }
+  // A length-prefixed run of bytes, as WireWriter::VarU then Bytes wrote it.
+  std::vector<std::uint8_t> Bytes(std::uint32_t maxLength) {
+    std::uint32_t n = Count(maxLength, 1);
+    if (!ok_) return {};
+    std::vector<std::uint8_t> bytes(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                    in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    pos_ += n;
+    return bytes;
   }
   std::string Text(std::uint32_t maxLength) {
     std::uint32_t n = Count(maxLength, 1);

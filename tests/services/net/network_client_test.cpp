@@ -474,6 +474,7 @@ TEST_F(Online, UnreachableOrGarbledServerEndsInADisconnect) {
     events[0].kind = net::TransportEvent::Kind::Connected;
     net::Message welcome;
     welcome.type = net::MsgType::Welcome;
+    welcome.code = net::kProtocolVersion;
     net::EncodeMessage(welcome, events[1].bytes);
     events[2].bytes = {0xff, 0x01, 0x02};
     return std::make_unique<ScriptedLink>(std::move(events));
