@@ -115,11 +115,37 @@ TEST(RoomServer, BadInputClosesOnlyThatClient) {
   }
 }
 
+// A client of another protocol version, older (its hello names none) or newer, is told why and closed; the
+// room goes on.
+TEST(RoomServer, HellosOfAnotherProtocolVersionAreRefusedWithAReason) {
+  Message older = Hello("a client of version one");
+  older.type = MsgType::HelloV1;
+  Message newer = Hello("a client of a later version");
+  newer.code = kProtocolVersion + 1;
+  for (const auto& [hello, version] : {std::pair{older, 1}, std::pair{newer, kProtocolVersion + 1}}) {
+    SCOPED_TRACE(version);
+    RoomFixture f;
+    RawClient other{f.hub};
+    other.Send({hello});
+    Pump(f.hub);
+    other.Collect();
+    EXPECT_TRUE(other.closed);
+    EXPECT_EQ(other.Count(MsgType::Welcome), 0);
+    ASSERT_EQ(other.Count(MsgType::OpFailed), 1);
+    EXPECT_EQ(other.inbox[0].code2, static_cast<int>(ErrorCode::ProtocolMismatch));
+    EXPECT_TRUE(LogHas(f.hub, "hello of protocol version " + std::to_string(version) + " refused"));
+    f.a.Send({f.Call("Ping")});
+    Pump(f.hub);
+    f.b.Collect();
+    EXPECT_EQ(f.b.Count(MsgType::RpcEvent), 1);
+  }
+}
+
 TEST(RoomServer, UnverifiedPeersGetNothingBig) {
   Hub hub;
   RawClient silent{hub}, tiny{hub}, good{hub};
   Message shortHello = Hello("");
-  shortHello.name = "1";  // 4 bytes: smaller than the welcome
+  shortHello.name = "1";  // 5 bytes: smaller than the welcome
   tiny.Send({shortHello});
   good.Send({Hello()});
   Pump(hub);
