@@ -371,6 +371,13 @@ void NetworkClient::StreamStep() {
                                    state.bytes);
     cache.deltas = delta ? cache.deltas + 1 : 0;
     cache.sent = std::move(stream.values());
+    // The server closes a connection over its limits: a state past them is left out, the others go.
+    if (state.bytes.size() > settings_.decode.maxStateBytes) {
+      Error("State of view " + std::to_string(state.viewId) + " not sent: over the state size limit");
+      m.states.pop_back();
+      cache.sent.clear();
+      continue;
+    }
     if (m.states.size() == settings_.decode.maxStatesPerMessage) {
       Queue(m, false);
       m.states.clear();

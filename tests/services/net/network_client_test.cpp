@@ -352,6 +352,31 @@ TEST_F(Lossy, StreamsKeepCopiesInPlaceDespiteLossAndLatency) {
   EXPECT_EQ(own->calls, (std::vector<std::string>{"Order 4"}));
 }
 
+// The state carries no velocity: a copy takes it from the owner's last two states, so a steadily moving copy
+// keeps up with its owner instead of trailing a tick behind; after a jump it stands still at the new place.
+TEST_F(Online, CopiesTakeTheOwnersVelocityFromItsStatesAndStopAfterAJump) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  Join(a), Join(b);
+  engine::GameObject* tank = nullptr;
+  s.In(a, [&] { tank = C(a).Instantiate("Tank", {0, 0, 0}, engine::Quaternion::identity()); });
+  ASSERT_TRUE(s.StepUntil([&] { return TankOf(b, 1001) != nullptr; }));
+  engine::Transform& copy = TankOf(b, 1001)->transform();
+  for (int i = 1; i <= 60; ++i) {
+    tank->transform().SetPosition({i * 0.1f, 0, 0});  // 5 units a second
+    s.Step();
+  }
+  // Easing toward the extrapolated place alone trails by about half a unit at this speed; without the
+  // velocity the copy would trail a tick's travel more.
+  EXPECT_LT(engine::Vector3::Distance(copy.position(), tank->transform().position()), 0.65f);
+  const engine::Vector3 jumpedTo(-20, 0, 10);
+  tank->transform().SetPosition(jumpedTo);
+  auto* sync = TankOf(b, 1001)->GetComponent<net::TransformSync>();
+  ASSERT_TRUE(s.StepUntil([&] { return engine::Vector3::Distance(sync->networkPosition(), jumpedTo) < 0.01f; }));
+  s.Step(2);
+  EXPECT_LT(engine::Vector3::Distance(copy.position(), jumpedTo), 0.01f);
+}
+
 TEST_F(Online, ServerClosingTheConnectionIsReportedOnce) {
   engine::World& a = Add("a");
   Join(a);
