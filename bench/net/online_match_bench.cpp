@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -120,8 +120,8 @@ void BM_OnlineMatchWireBytes(benchmark::State& state) {
       server.Service(1, now.count());
     }
   });
-  const std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                     ("brontel-wire-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("brontel-wire-bench-" + std::to_string(::getpid()));
   DeviceTraffic a, b;
   for (auto _ : state) {
     std::atomic<bool> aInRoom{false};

@@ -118,8 +118,9 @@ class EnetLink : public ClientTransport {
 
   void QueueHeld() {
     for (Held& h : held_) {
-      ENetPacket* p = enet_packet_create(h.bytes.data(), h.bytes.size(),
-                                         h.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+      ENetPacket* p =
+          enet_packet_create(h.bytes.data(), h.bytes.size(),
+                             h.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
       // On failure the packet is still ours to destroy.
       if (p && enet_peer_send(peer_, h.reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
     }

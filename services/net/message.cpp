@@ -224,7 +224,8 @@ struct Writer {
     w.VarU(static_cast<std::uint32_t>(states.size()));
     std::int32_t previous = 0;
     for (auto& s : states) {
-      w.VarI(static_cast<std::int32_t>(static_cast<std::uint32_t>(s.viewId) - static_cast<std::uint32_t>(previous)));
+      w.VarI(static_cast<std::int32_t>(static_cast<std::uint32_t>(s.viewId) -
+                                       static_cast<std::uint32_t>(previous)));
       previous = s.viewId;
       w.VarU(static_cast<std::uint32_t>(s.bytes.size()));
       w.Bytes(s.bytes);
@@ -440,6 +441,13 @@ engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLi
     out.push_back(std::move(m));
   }
   return engine::Status::Ok();
+}
+
+bool PeekHelloVersion(std::span<const std::uint8_t> packet, std::int32_t& version) {
+  WireReader r(packet);
+  if (r.U8() != static_cast<std::uint8_t>(MsgType::Hello)) return false;
+  version = r.VarI();
+  return r.ok();
 }
 
 }  // namespace net

@@ -96,12 +96,12 @@ enum class ErrorCode : std::int16_t {
 enum class CloseReason : std::uint32_t {
   None = 0,
   BadInput = 1,
-  Timeout = 2,      // no hello in time, or silent
-  NoRoom = 3,       // connected but in no room for too long
-  Flooding = 4,     // far over a rate limit, or refused again and again
-  NotReading = 5,   // too many bytes queued for it
-  ServerFull = 6,   // every slot taken
-  AddressFull = 7,  // every slot of its address taken
+  Timeout = 2,           // no hello in time, or silent
+  NoRoom = 3,            // connected but in no room for too long
+  Flooding = 4,          // far over a rate limit, or refused again and again
+  NotReading = 5,        // too many bytes queued for it
+  ServerFull = 6,        // every slot taken
+  AddressFull = 7,       // every slot of its address taken
   ProtocolMismatch = 8,  // its hello named another protocol version
 };
 const char* ToString(CloseReason reason);
@@ -171,5 +171,7 @@ inline constexpr const char* kMalformed = "net.malformed";
 // before the fault) on a truncated, malformed, unknown or over-limit message.
 engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
                             std::vector<Message>& out);
+// The protocol version of a packet that starts with a hello, whatever follows it; false for any other.
+bool PeekHelloVersion(std::span<const std::uint8_t> packet, std::int32_t& version);
 
 }  // namespace net

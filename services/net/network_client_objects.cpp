@@ -366,9 +366,9 @@ void NetworkClient::StreamStep() {
     StreamCache& cache = streamCaches_[state.viewId];
     // A full state now and then, so a copy that missed one delta or came late catches up within a second.
     const bool mayDelta = cache.deltas < kDeltasBetweenFullStates;
-    const bool delta = EncodeState(stream.values(),
-                                   mayDelta ? std::span<const Value>(cache.sent) : std::span<const Value>(),
-                                   state.bytes);
+    const bool delta =
+        EncodeState(stream.values(), mayDelta ? std::span<const Value>(cache.sent) : std::span<const Value>(),
+                    state.bytes);
     cache.deltas = delta ? cache.deltas + 1 : 0;
     cache.sent = std::move(stream.values());
     // The server closes a connection over its limits: a state past them is left out, the others go.
@@ -396,7 +396,8 @@ void NetworkClient::HandleStreamEvent(Message& m) {
     if (view == nullptr || view->isMine() || m.actor != view->ownerActorNr()) continue;
     StreamCache& cache = streamCaches_[state.viewId];
     std::vector<Value> values;
-    if (engine::Status decoded = DecodeState(state.bytes, cache.received, settings_.decode, values); !decoded) {
+    if (engine::Status decoded = DecodeState(state.bytes, cache.received, settings_.decode, values);
+        !decoded) {
       // A delta on a state lost on the way waits for the next full state.
       if (decoded.code() != kNoPreviousState)
         Warn("State of view " + std::to_string(state.viewId) + " dropped: " + decoded.message());

@@ -208,6 +208,10 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   std::vector<Message> messages;
   // A bad packet is refused whole: nothing of it is applied.
   if (engine::Status decoded = DecodePacket(packet, settings_.decode, messages); !decoded) {
+    // A hello of a later version may lay out the rest otherwise; its version still reads.
+    if (std::int32_t version = 0;
+        !peer->hello && PeekHelloVersion(packet, version) && version != kProtocolVersion)
+      return RefuseVersion(*peer, MsgType::Hello, version, packet.size());
     Close(*peer, CloseReason::BadInput, decoded.message());
     return;
   }
@@ -226,22 +230,22 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   ClosePending();
 }
 
+void RoomServer::RefuseVersion(Peer& peer, MsgType hello, std::int32_t version, std::size_t packetBytes) {
+  // Told why where the reply is no larger than the hello (see HandleHello), then closed.
+  Message refusal;
+  refusal.type = MsgType::OpFailed;
+  refusal.code = static_cast<std::int32_t>(hello);
+  refusal.code2 = static_cast<std::int32_t>(ErrorCode::ProtocolMismatch);
+  refusal.text = "protocol " + std::to_string(kProtocolVersion);
+  if (EncodedSize(refusal) <= packetBytes) Send(peer.id, refusal);
+  Close(peer, CloseReason::ProtocolMismatch,
+        "hello of protocol version " + std::to_string(version) + " refused (this server speaks " +
+            std::to_string(kProtocolVersion) + ")");
+}
+
 void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs) {
   const std::int32_t version = m.type == MsgType::HelloV1 ? 1 : m.code;
-  if (version != kProtocolVersion) {
-    // Told why where the reply is no larger than the hello (see below), then closed.
-    const std::string why = "protocol " + std::to_string(kProtocolVersion);
-    Message refusal;
-    refusal.type = MsgType::OpFailed;
-    refusal.code = static_cast<std::int32_t>(m.type);
-    refusal.code2 = static_cast<std::int32_t>(ErrorCode::ProtocolMismatch);
-    refusal.text = why;
-    if (EncodedSize(refusal) <= packetBytes) Send(peer.id, refusal);
-    Close(peer, CloseReason::ProtocolMismatch,
-          "hello of protocol version " + std::to_string(version) + " refused (this server speaks " +
-              std::to_string(kProtocolVersion) + ")");
-    return;
-  }
+  if (version != kProtocolVersion) return RefuseVersion(peer, m.type, version, packetBytes);
   if (m.name.empty()) {
     Close(peer, CloseReason::BadInput, "hello without a game version");
     return;

@@ -163,7 +163,8 @@ Value ReadStateValue(WireReader& r, const DecodeLimits& limits, std::span<const 
 }
 
 // The delta of values on previous, or nothing when a delta cannot say it.
-bool WriteDelta(std::span<const Value> values, std::span<const Value> previous, std::vector<std::uint8_t>& out) {
+bool WriteDelta(std::span<const Value> values, std::span<const Value> previous,
+                std::vector<std::uint8_t>& out) {
   if (previous.empty() || previous.size() != values.size()) return false;
   const std::size_t n = values.size();
   std::vector<std::uint8_t> mask((n + 7) / 8, 0);
@@ -188,7 +189,8 @@ bool WriteDelta(std::span<const Value> values, std::span<const Value> previous, 
 
 }  // namespace
 
-bool EncodeState(std::span<const Value> values, std::span<const Value> previous, std::vector<std::uint8_t>& out) {
+bool EncodeState(std::span<const Value> values, std::span<const Value> previous,
+                 std::vector<std::uint8_t>& out) {
   if (WriteDelta(values, previous, out)) return true;
   WireWriter w(out);
   w.VarU(static_cast<std::uint32_t>(values.size()) * 2);

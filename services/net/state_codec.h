@@ -33,7 +33,8 @@ inline constexpr const char* kNoPreviousState = "net.no_previous_state";
 // Appends the values' state to out: a delta on `previous` where one can say it (same count, same types,
 // each of a form a delta can carry), else full; an empty `previous` always gives a full state. Returns
 // whether it wrote a delta.
-bool EncodeState(std::span<const Value> values, std::span<const Value> previous, std::vector<std::uint8_t>& out);
+bool EncodeState(std::span<const Value> values, std::span<const Value> previous,
+                 std::vector<std::uint8_t>& out);
 // Decodes a whole state; a delta is read on `previous` (the reader's last values of the view). Fails with
 // kNoPreviousState when a delta does not fit `previous`, and with kMalformed (saying why) on truncated,
 // unknown or over-limit input or bytes left over; out then holds what came before the fault.

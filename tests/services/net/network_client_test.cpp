@@ -372,7 +372,8 @@ TEST_F(Online, CopiesTakeTheOwnersVelocityFromItsStatesAndStopAfterAJump) {
   const engine::Vector3 jumpedTo(-20, 0, 10);
   tank->transform().SetPosition(jumpedTo);
   auto* sync = TankOf(b, 1001)->GetComponent<net::TransformSync>();
-  ASSERT_TRUE(s.StepUntil([&] { return engine::Vector3::Distance(sync->networkPosition(), jumpedTo) < 0.01f; }));
+  ASSERT_TRUE(
+      s.StepUntil([&] { return engine::Vector3::Distance(sync->networkPosition(), jumpedTo) < 0.01f; }));
   s.Step(2);
   EXPECT_LT(engine::Vector3::Distance(copy.position(), jumpedTo), 0.01f);
 }
@@ -509,16 +510,16 @@ TEST_F(Online, EachTickSendsEveryViewsStateInOneMessage) {
   engine::World& a = Add("a");
   engine::World& b = Add("b");
   std::vector<std::vector<std::uint8_t>> sent;
-  C(a).SetConnector([&](const std::string&, std::uint16_t) {
-    return std::make_unique<StateTap>(s.hub().Connect(), sent);
-  });
+  C(a).SetConnector(
+      [&](const std::string&, std::uint16_t) { return std::make_unique<StateTap>(s.hub().Connect(), sent); });
   Join(a), Join(b);
   std::vector<engine::GameObject*> tanks;
   s.In(a, [&] {
     for (int i = 0; i < 3; ++i) tanks.push_back(C(a).Instantiate("Tank", {}, engine::Quaternion::identity()));
   });
   ASSERT_TRUE(s.StepUntil([&] { return TankOf(b, 1003) != nullptr; }));
-  for (int i = 0; i < 3; ++i) tanks[i]->GetComponent<Tank>()->turret = static_cast<std::int16_t>(10 * (i + 1));
+  for (int i = 0; i < 3; ++i)
+    tanks[i]->GetComponent<Tank>()->turret = static_cast<std::int16_t>(10 * (i + 1));
   sent.clear();
   s.Step(12);  // 240 ms: two or three ticks
   ASSERT_GE(sent.size(), 2u);
@@ -595,16 +596,20 @@ TEST_F(Online, AServerOfAnotherProtocolVersionEndsInADisconnectThatSaysWhy) {
     std::string logged;
   };
   const std::vector<Row> rows = {
-      {{connected, closedAtHello}, "may speak another protocol version than " + std::to_string(net::kProtocolVersion)},
-      {{connected, laterWelcome}, "The server speaks protocol version " + std::to_string(net::kProtocolVersion + 1)},
+      {{connected, closedAtHello},
+       "may speak another protocol version than " + std::to_string(net::kProtocolVersion)},
+      {{connected, laterWelcome},
+       "The server speaks protocol version " + std::to_string(net::kProtocolVersion + 1)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.logged);
     ManagerOf(a).events.clear();
-    C(a).SetConnector([&](const std::string&, std::uint16_t) { return std::make_unique<ScriptedLink>(row.events); });
+    C(a).SetConnector(
+        [&](const std::string&, std::uint16_t) { return std::make_unique<ScriptedLink>(row.events); });
     s.In(a, [&] { EXPECT_TRUE(C(a).ConnectUsingSettings()); });
     s.Step(3);
-    EXPECT_EQ(ManagerOf(a).events, (std::vector<std::string>{"connected", "disconnected:ExceptionOnConnect"}));
+    EXPECT_EQ(ManagerOf(a).events,
+              (std::vector<std::string>{"connected", "disconnected:ExceptionOnConnect"}));
     EXPECT_TRUE(a.log().Contains(row.logged));
     EXPECT_EQ(C(a).state(), net::ClientState::Disconnected);
   }

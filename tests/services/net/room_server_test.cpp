@@ -122,11 +122,16 @@ TEST(RoomServer, HellosOfAnotherProtocolVersionAreRefusedWithAReason) {
   older.type = MsgType::HelloV1;
   Message newer = Hello("a client of a later version");
   newer.code = kProtocolVersion + 1;
-  for (const auto& [hello, version] : {std::pair{older, 1}, std::pair{newer, kProtocolVersion + 1}}) {
-    SCOPED_TRACE(version);
+  // A later version may lay its hello out otherwise after the version: here one more field.
+  std::vector<std::uint8_t> laidOutOtherwise = Encode({newer});
+  laidOutOtherwise.push_back(0x7f);
+  for (const auto& [hello, version] :
+       {std::pair{Encode({older}), 1}, std::pair{Encode({newer}), kProtocolVersion + 1},
+        std::pair{laidOutOtherwise, kProtocolVersion + 1}}) {
+    SCOPED_TRACE(hello.size());
     RoomFixture f;
     RawClient other{f.hub};
-    other.Send({hello});
+    f.hub.SendRaw(other.id, hello);
     Pump(f.hub);
     other.Collect();
     EXPECT_TRUE(other.closed);

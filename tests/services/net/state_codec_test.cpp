@@ -25,8 +25,10 @@ std::vector<Value> RoundTrip(const std::vector<Value>& values, const std::vector
 // How far a value came back from where it was sent: metres, degrees, or 0/1 for the exact types.
 float Error(const Value& sent, const Value& got) {
   if (sent.type() != got.type()) return INFINITY;
-  if (const auto* v = sent.GetIf<engine::Vector3>()) return engine::Vector3::Distance(*v, *got.GetIf<engine::Vector3>());
-  if (const auto* q = sent.GetIf<engine::Quaternion>()) return engine::Quaternion::Angle(*q, *got.GetIf<engine::Quaternion>());
+  if (const auto* v = sent.GetIf<engine::Vector3>())
+    return engine::Vector3::Distance(*v, *got.GetIf<engine::Vector3>());
+  if (const auto* q = sent.GetIf<engine::Quaternion>())
+    return engine::Quaternion::Angle(*q, *got.GetIf<engine::Quaternion>());
   return sent == got ? 0.0f : INFINITY;
 }
 
@@ -35,7 +37,7 @@ TEST(StateCodec, EachValueComesBackWithinItsQuantumInFewBytes) {
   struct Row {
     const char* what;
     Value value;
-    float maxError;       // metres for positions, degrees for rotations, 0: exact
+    float maxError;        // metres for positions, degrees for rotations, 0: exact
     std::size_t maxBytes;  // of a state holding this value alone, its count included
   };
   const std::vector<Row> rows = {
@@ -44,7 +46,8 @@ TEST(StateCodec, EachValueComesBackWithinItsQuantumInFewBytes) {
       {"position out of range keeps its floats", Value(engine::Vector3(200.0f, 1.0f, 0.5f)), 0.0f, 14},
       {"zero vector", Value(engine::Vector3::zero()), 0.0f, 2},
       {"yaw", Value(engine::Quaternion::Euler(0, 123.4567f, 0)), kYawQuantumDegrees / 2 + 1e-3f, 4},
-      {"yaw just below a turn", Value(engine::Quaternion::Euler(0, 359.999f, 0)), kYawQuantumDegrees / 2 + 1e-3f, 4},
+      {"yaw just below a turn", Value(engine::Quaternion::Euler(0, 359.999f, 0)),
+       kYawQuantumDegrees / 2 + 1e-3f, 4},
       {"tilted rotation keeps its floats", Value(engine::Quaternion::Euler(10, 20, 0)), 0.0f, 18},
       {"turret yaw", Value(std::int16_t{359}), 0.0f, 4},
       {"lowest int16", Value(std::int16_t{-32768}), 0.0f, 5},
@@ -63,9 +66,10 @@ TEST(StateCodec, EachValueComesBackWithinItsQuantumInFewBytes) {
 }
 
 TEST(StateCodec, ADeltaCarriesOnlyTheChangedValuesAndNeedsItsPreviousState) {
-  const std::vector<Value> before = {Value(std::uint8_t{2}), Value(std::int16_t{90}),
-                                     Value(engine::Vector3(1, 0, 1)), Value(engine::Quaternion::Euler(0, 45, 0)),
-                                     Value(std::int32_t{80}), Value(std::int32_t{100})};
+  const std::vector<Value> before = {
+      Value(std::uint8_t{2}),          Value(std::int16_t{90}),
+      Value(engine::Vector3(1, 0, 1)), Value(engine::Quaternion::Euler(0, 45, 0)),
+      Value(std::int32_t{80}),         Value(std::int32_t{100})};
   std::vector<Value> after = before;
   after[2] = Value(engine::Vector3(1.5f, 0, 1.25f));
   std::size_t fullSize = 0, deltaSize = 0;
