@@ -2,7 +2,10 @@
 // its autopilot, meet through the real room server over ENet on loopback. Counted on each device's ENet host
 // while both are in the match (map loaded, the peer in the room, no result yet) and reported per player and
 // simulated second at IP level: ENet's datagrams with their protocol headers plus 28 bytes of UDP and IPv4
-// headers each.
+// headers each. Counters: upBytesPerSecond, downBytesPerSecond, datagramsPerSecondUp (and ...Down), the
+// mean of the two devices; masterUpBytesPerSecond, the room master's alone; matchSeconds, the span counted.
+// The match runs at the client job's online pace under --fast (four times the wall clock); the server and
+// ENet keep the wall clock, and the server relays each datagram as it comes, so the pace changes little.
 
 #include <benchmark/benchmark.h>
 
