@@ -27,6 +27,7 @@ std::vector<std::uint8_t> Encode(const std::vector<net::Message>& ms) {
 net::Message Hello() {
   net::Message m;
   m.type = net::MsgType::Hello;
+  m.code = net::kProtocolVersion;
   m.name = "1.0";
   m.text = "bench";
   return m;

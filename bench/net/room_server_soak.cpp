@@ -129,6 +129,7 @@ class Peers {
 net::Message Hello(const std::string& nick) {
   net::Message m;
   m.type = net::MsgType::Hello;
+  m.code = net::kProtocolVersion;
   m.name = "1.0";
   m.text = nick;
   return m;

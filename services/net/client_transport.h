@@ -8,6 +8,15 @@
 
 namespace net {
 
+// What a link has put on and taken off the wire since it was made: datagrams and their bytes as the
+// transport's socket sees them (its own protocol headers included, the UDP and IP headers not).
+struct TransportTraffic {
+  std::uint64_t bytesSent = 0;
+  std::uint64_t datagramsSent = 0;
+  std::uint64_t bytesReceived = 0;
+  std::uint64_t datagramsReceived = 0;
+};
+
 struct TransportEvent {
   enum class Kind { Connected, Packet, Disconnected };
   Kind kind = Kind::Packet;
@@ -21,12 +30,15 @@ class ClientTransport {
   virtual ~ClientTransport() = default;
   // Queues a packet. Reliable packets arrive once and in order; unreliable ones may be lost.
   virtual void Send(std::vector<std::uint8_t> packet, bool reliable) = 0;
-  // Sends what was queued.
+  // The send tick: puts what was queued on the wire now. A transport over datagrams may hold packets until
+  // then, so a tick's packets and acknowledgements share one datagram.
   virtual void Flush() {}
   // Moves out the events that have arrived.
   virtual void Poll(std::vector<TransportEvent>& out) = 0;
   // Leaves gracefully; no events follow.
   virtual void Disconnect() = 0;
+  // Zero for a link that has no wire (the in-process hub).
+  virtual TransportTraffic traffic() const { return {}; }
 };
 
 // Makes a link to the server at address and port (an in-process hub may ignore both). nullptr: cannot

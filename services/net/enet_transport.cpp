@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "services/net/message.h"
 
@@ -20,9 +21,16 @@ bool EnsureEnetInitialized() {
 }
 
 namespace {
+// Once connected, the link touches the socket only at the send tick (Flush): what arrives is read then and
+// handed out by the next polls, and the tick's packets go out in the datagram that carries the
+// acknowledgements of what was just read. So a device sends one datagram per tick, not one per frame and
+// one more per acknowledgement.
 class EnetLink : public ClientTransport {
  public:
-  EnetLink(ENetHost* host, ENetPeer* peer) : host_(host), peer_(peer) {}
+  EnetLink(ENetHost* host, ENetPeer* peer) : host_(host), peer_(peer) {
+    host_->intercept = &EnetLink::OnDatagram;
+    peer_->data = this;
+  }
   ~EnetLink() override {
     Disconnect();
     enet_host_destroy(host_);
@@ -30,38 +38,27 @@ class EnetLink : public ClientTransport {
 
   void Send(std::vector<std::uint8_t> packet, bool reliable) override {
     if (!peer_ || !connected_) return;
-    ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
-                                       reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    // On failure the packet is still ours to destroy.
-    if (p && enet_peer_send(peer_, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
+    held_.push_back({std::move(packet), reliable});
   }
 
-  void Flush() override { enet_host_flush(host_); }
+  void Flush() override {
+    if (!peer_) return;
+    Service();
+    // Nothing arrived to carry them: they go on their own.
+    QueueHeld();
+    enet_host_flush(host_);
+  }
+
+  TransportTraffic traffic() const override {
+    return {host_->totalSentData, host_->totalSentPackets, host_->totalReceivedData,
+            host_->totalReceivedPackets};
+  }
 
   void Poll(std::vector<TransportEvent>& out) override {
-    ENetEvent event;
-    while (peer_ && enet_host_service(host_, &event, 0) > 0) {
-      switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-          connected_ = true;
-          out.push_back({TransportEvent::Kind::Connected, {}, {}});
-          break;
-        case ENET_EVENT_TYPE_RECEIVE:
-          out.push_back(
-              {TransportEvent::Kind::Packet,
-               std::vector<std::uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength),
-               {}});
-          enet_packet_destroy(event.packet);
-          break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-          out.push_back({TransportEvent::Kind::Disconnected, {}, LostReason(event.data)});
-          peer_ = nullptr;
-          connected_ = false;
-          break;
-        case ENET_EVENT_TYPE_NONE:
-          break;
-      }
-    }
+    // Until connected every poll services the handshake.
+    if (!connected_) Service();
+    for (auto& e : events_) out.push_back(std::move(e));
+    events_.clear();
   }
 
   // The room server sends why it closed a connection as the disconnect's data; 0 is a plain loss.
@@ -75,6 +72,7 @@ class EnetLink : public ClientTransport {
 
   void Disconnect() override {
     if (!peer_) return;
+    held_.clear();
     if (connected_) {
       enet_peer_disconnect(peer_, 0);
       enet_host_flush(host_);
@@ -86,9 +84,62 @@ class EnetLink : public ClientTransport {
   }
 
  private:
+  struct Held {
+    std::vector<std::uint8_t> bytes;
+    bool reliable = true;
+  };
+
+  void Service() {
+    ENetEvent event;
+    while (peer_ && enet_host_service(host_, &event, 0) > 0) {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          connected_ = true;
+          events_.push_back({TransportEvent::Kind::Connected, {}, {}});
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          events_.push_back(
+              {TransportEvent::Kind::Packet,
+               std::vector<std::uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength),
+               {}});
+          enet_packet_destroy(event.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          events_.push_back({TransportEvent::Kind::Disconnected, {}, LostReason(event.data)});
+          peer_ = nullptr;
+          connected_ = false;
+          held_.clear();
+          break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+    }
+  }
+
+  void QueueHeld() {
+    for (Held& h : held_) {
+      ENetPacket* p =
+          enet_packet_create(h.bytes.data(), h.bytes.size(),
+                             h.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+      // On failure the packet is still ours to destroy.
+      if (p && enet_peer_send(peer_, h.reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
+    }
+    held_.clear();
+  }
+
+  // ENet calls this for each datagram it reads, before it handles it and queues its acknowledgements; the
+  // held packets queued now leave with those acknowledgements when the service call sends them.
+  static int OnDatagram(ENetHost* host, ENetEvent*) {
+    auto* self = static_cast<EnetLink*>(host->peers[0].data);
+    if (self != nullptr && self->peer_ != nullptr && self->connected_) self->QueueHeld();
+    return 0;
+  }
+
   ENetHost* host_;
   ENetPeer* peer_;
   bool connected_ = false;
+  std::vector<Held> held_;
+  std::vector<TransportEvent> events_;
 };
 }  // namespace
 

@@ -47,6 +47,8 @@ std::vector<Field> FieldsOf(ServerSettings& s) {
       {"decode.maxArguments", nullptr, &s.decode.maxArguments},
       {"decode.maxPlayers", nullptr, &s.decode.maxPlayers},
       {"decode.maxMessagesPerPacket", nullptr, &s.decode.maxMessagesPerPacket},
+      {"decode.maxStatesPerMessage", nullptr, &s.decode.maxStatesPerMessage},
+      {"decode.maxStateBytes", nullptr, &s.decode.maxStateBytes},
   };
 }
 
@@ -83,7 +85,8 @@ engine::Status ServerSettings::Validate() const {
   if (helloTimeoutMs <= 0 || idleTimeoutMs <= helloTimeoutMs || roomlessTimeoutMs <= helloTimeoutMs)
     return Bad("timeouts must be positive, idle and roomless above hello");
   if (decode.maxTextBytes < 16 || decode.maxTableEntries == 0 || decode.maxArrayItems == 0 ||
-      decode.maxDepth == 0 || decode.maxArguments == 0 || decode.maxMessagesPerPacket == 0)
+      decode.maxDepth == 0 || decode.maxArguments == 0 || decode.maxMessagesPerPacket == 0 ||
+      decode.maxStatesPerMessage == 0 || decode.maxStateBytes == 0)
     return Bad("decode limits must be positive (texts at least 16 bytes)");
   if (decode.maxPlayers < maxPlayersPerRoom) return Bad("decode.maxPlayers must cover maxPlayersPerRoom");
   // The join reply carries the properties, the room name and every member's actor and nickname.

@@ -21,6 +21,8 @@ struct DecodeLimits {
   std::uint32_t maxArguments = 32;     // of one remote call or stream
   std::uint32_t maxPlayers = 255;      // in a room snapshot
   std::uint32_t maxMessagesPerPacket = 512;
+  std::uint32_t maxStatesPerMessage = 256;  // views in one send tick's states
+  std::uint32_t maxStateBytes = 1024;       // one view's encoded state
 };
 
 // A per-second budget of one kind of request: past `perSecond` the rest of the second's requests are dropped

@@ -10,8 +10,8 @@ bool IsBuffered(RpcTarget target) {
 }
 
 bool IsKnownMessageType(std::uint8_t type) {
-  return (type >= static_cast<std::uint8_t>(MsgType::Hello) &&
-          type <= static_cast<std::uint8_t>(MsgType::TimeRequest)) ||
+  return (type >= static_cast<std::uint8_t>(MsgType::HelloV1) &&
+          type <= static_cast<std::uint8_t>(MsgType::Hello)) ||
          (type >= static_cast<std::uint8_t>(MsgType::Welcome) &&
           type <= static_cast<std::uint8_t>(MsgType::LeftRoom));
 }
@@ -34,11 +34,15 @@ const char* ToString(CloseReason reason) {
       return "server full";
     case CloseReason::AddressFull:
       return "too many connections from this address";
+    case CloseReason::ProtocolMismatch:
+      return "speaks another protocol version";
   }
   return "no reason given";
 }
 
 namespace {
+Table ReadTable(WireReader& r, const DecodeLimits& limits, std::uint32_t depth);
+}  // namespace
 
 void WriteValue(WireWriter& w, const Value& value) {
   w.U8(static_cast<std::uint8_t>(value.type()));
@@ -103,7 +107,7 @@ void WriteValue(WireWriter& w, const Value& value) {
   }
 }
 
-Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth);
+namespace {
 
 Table ReadTable(WireReader& r, const DecodeLimits& limits, std::uint32_t depth) {
   Table t;
@@ -125,6 +129,8 @@ Table ReadTable(WireReader& r, const DecodeLimits& limits, std::uint32_t depth) 
   }
   return t;
 }
+
+}  // namespace
 
 Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth) {
   std::uint8_t tag = r.U8();
@@ -179,6 +185,8 @@ Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth) 
   return {};
 }
 
+namespace {
+
 // Field-by-field codecs with one shape, so each message type's layout is written once (Fields below).
 struct Writer {
   WireWriter w;
@@ -211,6 +219,18 @@ struct Writer {
   }
   void Vec(engine::Vector3& v) { w.F32(v.x), w.F32(v.y), w.F32(v.z); }
   void Quat(engine::Quaternion& q) { w.F32(q.x), w.F32(q.y), w.F32(q.z), w.F32(q.w); }
+  // A device's views have neighbouring ids: each id is written as the step from the one before.
+  void States(std::vector<ViewState>& states) {
+    w.VarU(static_cast<std::uint32_t>(states.size()));
+    std::int32_t previous = 0;
+    for (auto& s : states) {
+      w.VarI(static_cast<std::int32_t>(static_cast<std::uint32_t>(s.viewId) -
+                                       static_cast<std::uint32_t>(previous)));
+      previous = s.viewId;
+      w.VarU(static_cast<std::uint32_t>(s.bytes.size()));
+      w.Bytes(s.bytes);
+    }
+  }
 };
 
 struct Reader {
@@ -253,13 +273,27 @@ struct Reader {
   }
   void Vec(engine::Vector3& v) { v.x = r.F32(), v.y = r.F32(), v.z = r.F32(); }
   void Quat(engine::Quaternion& q) { q.x = r.F32(), q.y = r.F32(), q.z = r.F32(), q.w = r.F32(); }
+  void States(std::vector<ViewState>& states) {
+    std::uint32_t n = r.Count(limits.maxStatesPerMessage, 2);
+    std::int32_t previous = 0;
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      ViewState& s = states.emplace_back();
+      s.viewId = static_cast<std::int32_t>(static_cast<std::uint32_t>(previous) +
+                                           static_cast<std::uint32_t>(r.VarI()));
+      previous = s.viewId;
+      s.bytes = r.Bytes(limits.maxStateBytes);
+    }
+  }
 };
 
 template <class IO>
 void Fields(Message& m, IO& io) {
   switch (m.type) {
-    case MsgType::Hello:
+    case MsgType::HelloV1:
       io.Text(m.name), io.Text(m.text);
+      break;
+    case MsgType::Hello:
+      io.Int(m.code), io.Text(m.name), io.Text(m.text);
       break;
     case MsgType::JoinRandom:
       io.Props(m.props), io.U8(m.maxPlayers), io.Text(m.text);
@@ -298,13 +332,13 @@ void Fields(Message& m, IO& io) {
       io.Int(m.code);
       break;
     case MsgType::Stream:
-      io.Int(m.viewId), io.Args(m.args);
+      io.States(m.states);
       break;
     case MsgType::TimeRequest:
       io.U32(m.time);
       break;
     case MsgType::Welcome:
-      io.U32(m.time);
+      io.U32(m.time), io.Int(m.code);
       break;
     case MsgType::OpFailed:
       io.Int(m.code), io.Int(m.code2), io.Text(m.text);
@@ -350,7 +384,7 @@ void Fields(Message& m, IO& io) {
       io.Int(m.code);
       break;
     case MsgType::StreamEvent:
-      io.Int(m.actor), io.Int(m.viewId), io.Args(m.args), io.U32(m.time);
+      io.Int(m.actor), io.States(m.states), io.U32(m.time);
       break;
     case MsgType::TimeReply:
       io.U32(m.time), io.U32(m.time2);
@@ -407,6 +441,13 @@ engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLi
     out.push_back(std::move(m));
   }
   return engine::Status::Ok();
+}
+
+bool PeekHelloVersion(std::span<const std::uint8_t> packet, std::int32_t& version) {
+  WireReader r(packet);
+  if (r.U8() != static_cast<std::uint8_t>(MsgType::Hello)) return false;
+  version = r.VarI();
+  return r.ok();
 }
 
 }  // namespace net

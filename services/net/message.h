@@ -27,9 +27,15 @@ inline constexpr std::uint8_t kRpcTargetCount = 8;
 
 bool IsBuffered(RpcTarget target);
 
+// The version of the protocol's bytes, sent in the hello and the welcome. A peer that speaks another version
+// is refused at its hello with a reason it can log; version 1 is the protocol whose state streams carried
+// every value in full, one message per view.
+inline constexpr std::int32_t kProtocolVersion = 2;
+
 enum class MsgType : std::uint8_t {
   // client to server
-  Hello = 1,  // name = game version, text = nickname
+  // The hello of protocol version 1, which named no protocol version: decoded only to refuse it clearly.
+  HelloV1 = 1,  // name = game version, text = nickname
   // Join requests carry the nickname as it is then (text; empty keeps the hello's), since game code may
   // rename the player after connecting.
   JoinRandom = 2,  // props = expected lobby properties, maxPlayers = wanted size (0 any), text
@@ -44,10 +50,13 @@ enum class MsgType : std::uint8_t {
   Destroy = 11,        // viewId
   DestroyPlayer = 12,  // actor
   LoadScene = 13,      // code = build index
-  Stream = 14,         // viewId, args
+  Stream = 14,         // states: every view the device writes, of one send tick
   TimeRequest = 15,    // time = client clock
+  // The first message of a connection; the protocol version comes first, so any later version can be told
+  // apart however it lays out the rest.
+  Hello = 16,  // code = protocol version, name = game version, text = nickname
   // server to client
-  Welcome = 32,   // time = server time
+  Welcome = 32,   // time = server time, code = protocol version
   OpFailed = 33,  // code = operation (a request type), code2 = error, text
   Joined =
       34,  // name = room, actor = local, actor2 = master, flags, maxPlayers, code = scene, props, players
@@ -61,7 +70,7 @@ enum class MsgType : std::uint8_t {
   DestroyEvent = 42,        // viewId
   DestroyPlayerEvent = 43,  // actor
   SceneEvent = 44,          // code = build index
-  StreamEvent = 45,         // actor = sender, viewId, args, time
+  StreamEvent = 45,         // actor = sender, states, time
   TimeReply = 46,           // time = client clock echoed, time2 = server time
   LeftRoom = 47,
 };
@@ -80,18 +89,20 @@ enum class ErrorCode : std::int16_t {
   // A request past a size limit or budget: properties over the cap, buffered calls over the room's budget.
   TooLarge = 8,
   RateLimited = 9,  // over a per-second limit; the rest of the second's requests of that kind are dropped
+  ProtocolMismatch = 10,  // the hello named another protocol version
 };
 
 // Why the server closed a connection, sent as the transport's disconnect data (0 where it carries none).
 enum class CloseReason : std::uint32_t {
   None = 0,
   BadInput = 1,
-  Timeout = 2,      // no hello in time, or silent
-  NoRoom = 3,       // connected but in no room for too long
-  Flooding = 4,     // far over a rate limit, or refused again and again
-  NotReading = 5,   // too many bytes queued for it
-  ServerFull = 6,   // every slot taken
-  AddressFull = 7,  // every slot of its address taken
+  Timeout = 2,           // no hello in time, or silent
+  NoRoom = 3,            // connected but in no room for too long
+  Flooding = 4,          // far over a rate limit, or refused again and again
+  NotReading = 5,        // too many bytes queued for it
+  ServerFull = 6,        // every slot taken
+  AddressFull = 7,       // every slot of its address taken
+  ProtocolMismatch = 8,  // its hello named another protocol version
 };
 const char* ToString(CloseReason reason);
 
@@ -100,6 +111,14 @@ struct PlayerInfo {
   std::string nickname;
   Table props;
   bool operator==(const PlayerInfo&) const = default;
+};
+
+// One view's state of a send tick: the view and its values in the compact state encoding (state_codec.h),
+// which the server relays as they are.
+struct ViewState {
+  std::int32_t viewId = 0;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const ViewState&) const = default;
 };
 
 // One message of the protocol. Each type uses the fields its comment above lists and leaves the rest at their
@@ -123,6 +142,7 @@ struct Message {
   std::vector<std::string> names;
   std::vector<PlayerInfo> players;
   std::vector<Value> args;
+  std::vector<ViewState> states;
   engine::Vector3 position;
   engine::Quaternion rotation;
   std::uint32_t time = 0;
@@ -131,8 +151,15 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
+class WireReader;
+class WireWriter;
+
 // Values and messages to bytes. Append one message; a packet is messages back to back.
 void EncodeValue(const Value& value, std::vector<std::uint8_t>& out);
+// One value, tagged with its type, at full precision (the encoding of remote-call arguments and properties).
+void WriteValue(WireWriter& w, const Value& value);
+// Reads what WriteValue wrote; a bad or over-limit value fails the reader.
+Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth = 1);
 void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out);
 std::size_t EncodedSize(const Message& message);
 std::size_t EncodedSize(const Table& table);
@@ -144,5 +171,7 @@ inline constexpr const char* kMalformed = "net.malformed";
 // before the fault) on a truncated, malformed, unknown or over-limit message.
 engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
                             std::vector<Message>& out);
+// The protocol version of a packet that starts with a hello, whatever follows it; false for any other.
+bool PeekHelloVersion(std::span<const std::uint8_t> packet, std::int32_t& version);
 
 }  // namespace net

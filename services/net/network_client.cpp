@@ -127,7 +127,7 @@ void NetworkClient::Disconnect() {
   }
   if (state_ == ClientState::Disconnected) return;
   if (room_) LeaveRoomLocally();
-  FlushStep();
+  SendQueued();
   CloseTransport();
   world_.Post([this] {
     Broadcast([](NetworkCallbacks& c) { c.OnDisconnected(DisconnectCause::DisconnectByClientLogic); });
@@ -279,6 +279,7 @@ void NetworkClient::LeaveRoomLocally() {
   for (NetworkView* v : made) DestroyLocally(*v);
   for (auto& p : room_->players_) p->inRoom = false;
   room_.reset();
+  streamCaches_.clear();
   // The local member starts afresh: its properties belonged to the room it left.
   auto fresh = std::make_shared<detail::PlayerRecord>();
   fresh->client = this;
@@ -370,10 +371,11 @@ void NetworkClient::Frame() {
         Broadcast([](NetworkCallbacks& c) { c.OnConnected(); });
         Message hello;
         hello.type = MsgType::Hello;
+        hello.code = kProtocolVersion;
         hello.name = gameVersion_;
         hello.text = nickName_;
         Queue(hello);
-        FlushStep();
+        SendQueued();
       } else if (e.kind == TransportEvent::Kind::Packet) {
         std::vector<Message> messages;
         if (engine::Status decoded = DecodePacket(e.bytes, settings_.decode, messages); !decoded) {
@@ -412,6 +414,10 @@ void NetworkClient::HandleTransportLost(const std::string& reason) {
     cause = DisconnectCause::ExceptionOnConnect;
   else if (says("closed by server"))
     cause = DisconnectCause::DisconnectByServer;
+  // A server of protocol version 1 knows no hello of this version and closes the connection as bad input.
+  if (state_ == ClientState::Connecting && says("closed by server"))
+    Error("The server closed the connection at this client's hello (" + reason +
+          "): it may speak another protocol version than " + std::to_string(kProtocolVersion));
   if (room_) LeaveRoomLocally();
   CloseTransport();
   world_.log().Info("Disconnected: " + std::string(ToString(cause)) +
@@ -463,9 +469,27 @@ bool NetworkClient::Queue(const Message& m, bool reliable) {
 
 void NetworkClient::FlushStep() {
   if (!transport_) return;
+  // The frame's packets go to the transport at once; the transport puts them on the wire at the send tick
+  // (together with the tick's states, in one datagram where it can), at most sendRate times a second.
+  const double now = world_.time().realtimeExact();
+  if (now >= nextSendAt_ || streamWritten_) {
+    streamWritten_ = false;
+    nextSendAt_ = now + 1.0 / settings_.sendRate;
+    SendQueued();
+    return;
+  }
+  HandOver();
+}
+
+void NetworkClient::HandOver() {
   if (!reliableOut_.empty()) transport_->Send(std::exchange(reliableOut_, {}), true);
   if (!unreliableOut_.empty()) transport_->Send(std::exchange(unreliableOut_, {}), false);
   reliableCount_ = unreliableCount_ = 0;
+}
+
+void NetworkClient::SendQueued() {
+  if (!transport_) return;
+  HandOver();
   transport_->Flush();
 }
 
@@ -476,6 +500,12 @@ void NetworkClient::Handle(Message& m) {
   switch (m.type) {
     case MsgType::Welcome:
       if (state_ != ClientState::Connecting) return;
+      if (m.code != kProtocolVersion) {
+        Error("The server speaks protocol version " + std::to_string(m.code) + ", this client " +
+              std::to_string(kProtocolVersion) + "; disconnecting");
+        HandleTransportLost("refused: " + std::string(ToString(CloseReason::ProtocolMismatch)));
+        return;
+      }
       syncServerMs_ = m.time;
       syncLocalMs_ = LocalMs();
       nextTimeRequestMs_ = 0;
@@ -499,7 +529,12 @@ void NetworkClient::Handle(Message& m) {
         world_.log().Info("Server refused " +
                           std::string(op == MsgType::CreateRoom ? "a new room" : "a join") + " (error " +
                           std::to_string(code) + "): " + EscapeForLog(text));
+      if (op == MsgType::Hello || op == MsgType::HelloV1)
+        Error("The server refused this client (error " + std::to_string(code) + "): " + EscapeForLog(text));
       switch (static_cast<MsgType>(m.code)) {
+        case MsgType::Hello:
+        case MsgType::HelloV1:
+          break;
         case MsgType::JoinRandom:
           Broadcast([&](NetworkCallbacks& c) { c.OnJoinRandomFailed(code, text); });
           break;
@@ -545,6 +580,8 @@ void NetworkClient::Handle(Message& m) {
       players.insert(std::upper_bound(players.begin(), players.end(), record,
                                       [](const auto& a, const auto& b) { return a->actor < b->actor; }),
                      record);
+      // The newcomer has none of the states the next deltas would be on.
+      for (auto& [id, cache] : streamCaches_) cache.sent.clear();
       RoomPlayer player(record);
       Broadcast([&](NetworkCallbacks& c) { c.OnPlayerEnteredRoom(player); });
       return;

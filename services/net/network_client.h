@@ -59,6 +59,8 @@ class NetworkClient {
   bool offlineMode() const { return offline_; }
   ClientState state() const { return state_; }
   bool isConnected() const { return offline_ || state_ != ClientState::Disconnected; }
+  // The current link's wire traffic so far (zero when disconnected or offline).
+  TransportTraffic traffic() const { return transport_ ? transport_->traffic() : TransportTraffic{}; }
   bool isConnectedAndReady() const;
   const std::string& cloudRegion() const { return settings_.region; }
   bool JoinLobby();
@@ -125,7 +127,9 @@ class NetworkClient {
  private:
   void Frame();       // poll and dispatch
   void StreamStep();  // state streams
-  void FlushStep();   // send the frame's packets
+  void FlushStep();   // hand the frame's packets over; put them on the wire at the send tick
+  void HandOver();    // the packets being filled, to the transport
+  void SendQueued();  // hands over and has the transport send everything now
   void OnSceneLoaded();
   void Handle(Message& m);
   void HandleJoined(Message& m);
@@ -171,6 +175,14 @@ class NetworkClient {
   std::unique_ptr<Room> room_;
   std::shared_ptr<detail::PlayerRecord> local_;
   std::unordered_map<int, engine::Ref<NetworkView>> views_;
+  // Per view id: the state last written, which the next delta is on, and the deltas written since the last
+  // full state; the state last read, which the next delta read is on.
+  struct StreamCache {
+    std::vector<Value> sent;
+    int deltas = 0;
+    std::vector<Value> received;
+  };
+  std::unordered_map<int, StreamCache> streamCaches_;
   int nextViewN_ = 1;
 
   std::deque<Message> inbox_;
@@ -182,6 +194,8 @@ class NetworkClient {
   std::uint32_t reliableCount_ = 0;  // messages in the packets being filled
   std::uint32_t unreliableCount_ = 0;
   double nextStreamAt_ = 0.0;
+  double nextSendAt_ = 0.0;
+  bool streamWritten_ = false;  // this frame wrote the states: its packets go out with them
 
   std::int64_t syncServerMs_ = 0;
   std::int64_t syncLocalMs_ = 0;

@@ -8,8 +8,14 @@
 #include "services/net/network_client.h"
 #include "services/net/network_stream.h"
 #include "services/net/network_view.h"
+#include "services/net/state_codec.h"
 
 namespace net {
+
+namespace {
+// Deltas written between two full states of a view: about a second at the default rate.
+constexpr int kDeltasBetweenFullStates = 9;
+}  // namespace
 
 // ---- views ----
 
@@ -28,7 +34,10 @@ void NetworkClient::RegisterView(NetworkView& view) {
 
 void NetworkClient::UnregisterView(NetworkView& view) {
   auto it = views_.find(view.viewId_);
-  if (it != views_.end() && (it->second.get() == &view || it->second.get() == nullptr)) views_.erase(it);
+  if (it != views_.end() && (it->second.get() == &view || it->second.get() == nullptr)) {
+    views_.erase(it);
+    streamCaches_.erase(view.viewId_);
+  }
 }
 
 NetworkView* NetworkClient::GetView(int viewId) const {
@@ -341,6 +350,9 @@ void NetworkClient::StreamStep() {
   }
   // Id order, so every run writes alike.
   std::sort(mine.begin(), mine.end(), [](const auto& a, const auto& b) { return a->viewId() < b->viewId(); });
+  // Every view's state of this tick goes in one message, so the tick is one datagram.
+  Message m;
+  m.type = MsgType::Stream;
   for (auto& ref : mine) {
     NetworkView* v = ref.get();
     if (v == nullptr) continue;
@@ -349,25 +361,56 @@ void NetworkClient::StreamStep() {
     for (auto& c : v->observed)
       if (auto* o = dynamic_cast<Observable*>(c.get())) o->OnSerializeView(stream, info);
     if (stream.count() == 0) continue;
-    Message m;
-    m.type = MsgType::Stream;
-    m.viewId = v->viewId();
-    m.args = std::move(stream.values());
-    Queue(m, false);
+    ViewState& state = m.states.emplace_back();
+    state.viewId = v->viewId();
+    StreamCache& cache = streamCaches_[state.viewId];
+    // A full state now and then, so a copy that missed one delta or came late catches up within a second.
+    const bool mayDelta = cache.deltas < kDeltasBetweenFullStates;
+    const bool delta =
+        EncodeState(stream.values(), mayDelta ? std::span<const Value>(cache.sent) : std::span<const Value>(),
+                    state.bytes);
+    cache.deltas = delta ? cache.deltas + 1 : 0;
+    cache.sent = std::move(stream.values());
+    // The server closes a connection over its limits: a state past them is left out, the others go.
+    if (state.bytes.size() > settings_.decode.maxStateBytes) {
+      Error("State of view " + std::to_string(state.viewId) + " not sent: over the state size limit");
+      m.states.pop_back();
+      cache.sent.clear();
+      continue;
+    }
+    if (m.states.size() == settings_.decode.maxStatesPerMessage) {
+      Queue(m, false);
+      m.states.clear();
+    }
   }
+  if (!m.states.empty()) Queue(m, false);
+  streamWritten_ = true;
 }
 
 void NetworkClient::HandleStreamEvent(Message& m) {
-  NetworkView* view = GetView(m.viewId);
-  if (view == nullptr || view->isMine()) return;
-  // Only the member in charge of a view writes its state.
-  if (m.actor != view->ownerActorNr()) return;
   engine::World::Scope scope(world_);
-  NetworkStream stream(std::move(m.args));
-  NetworkMessageInfo info{GetPlayer(m.actor), static_cast<double>(m.time) / 1000.0, view};
-  std::vector<engine::Ref<engine::Component>> observed = view->observed;
-  for (auto& c : observed)
-    if (auto* o = dynamic_cast<Observable*>(c.get())) o->OnSerializeView(stream, info);
+  const NetworkMessageInfo base{GetPlayer(m.actor), static_cast<double>(m.time) / 1000.0, nullptr};
+  for (ViewState& state : m.states) {
+    NetworkView* view = GetView(state.viewId);
+    // Only the member in charge of a view writes its state.
+    if (view == nullptr || view->isMine() || m.actor != view->ownerActorNr()) continue;
+    StreamCache& cache = streamCaches_[state.viewId];
+    std::vector<Value> values;
+    if (engine::Status decoded = DecodeState(state.bytes, cache.received, settings_.decode, values);
+        !decoded) {
+      // A delta on a state lost on the way waits for the next full state.
+      if (decoded.code() != kNoPreviousState)
+        Warn("State of view " + std::to_string(state.viewId) + " dropped: " + decoded.message());
+      continue;
+    }
+    cache.received = values;
+    NetworkStream stream(std::move(values));
+    NetworkMessageInfo info = base;
+    info.view = view;
+    std::vector<engine::Ref<engine::Component>> observed = view->observed;
+    for (auto& c : observed)
+      if (auto* o = dynamic_cast<Observable*>(c.get())) o->OnSerializeView(stream, info);
+  }
 }
 
 }  // namespace net

@@ -6,6 +6,7 @@ engine::Status NetworkSettings::Validate() const {
   auto bad = [](const char* what) { return engine::Status::Fail(kBadSettings, what); };
   if (serverAddress.empty()) return bad("server address is empty");
   if (serializationRate <= 0 || serializationRate > 100) return bad("serialization rate must be 1..100");
+  if (sendRate <= 0 || sendRate > 100) return bad("send rate must be 1..100");
   if (timeSyncIntervalMs <= 0) return bad("time sync interval must be positive");
   if (maxPacketBytes < 512) return bad("packet size limit below 512 bytes");
   return engine::Status::Ok();

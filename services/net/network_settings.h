@@ -16,7 +16,9 @@ struct NetworkSettings {
   std::string region = "local";  // reported to game code after connecting
   std::string serverAddress = "127.0.0.1";
   std::uint16_t serverPort = 5055;
-  int sendRate = 20;           // packets per second the client flushes at most (streams included)
+  // Send ticks per second when no state is written: a tick that writes the states also sends, so at the
+  // same rate every tick carries the states, the calls and the acknowledgements in one datagram.
+  int sendRate = 10;
   int serializationRate = 10;  // state-stream writes per second
   std::int64_t timeSyncIntervalMs = 5000;
   DecodeLimits decode;  // what the client accepts, and checks its own messages against before sending

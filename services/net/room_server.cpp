@@ -16,7 +16,8 @@ struct RoomServer::Throttle {
 struct RoomServer::Piece {
   std::size_t offset = 0;
   std::uint32_t size = 0;
-  std::int32_t viewId = 0;  // of a state
+  // What a state stands for: its view, or for a tick of a device's states, the negated actor of that device.
+  std::int32_t viewId = 0;
   bool operator==(const Piece& other) const { return offset == other.offset && size == other.size; }
 };
 
@@ -225,12 +226,16 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   incoming_.clear();
   // A bad packet is refused whole: nothing of it is applied.
   if (engine::Status decoded = DecodePacket(packet, settings_.decode, incoming_); !decoded) {
+    // A hello of a later version may lay out the rest otherwise; its version still reads.
+    if (std::int32_t version = 0;
+        !peer->hello && PeekHelloVersion(packet, version) && version != kProtocolVersion)
+      return RefuseVersion(*peer, MsgType::Hello, version, packet.size());
     Close(*peer, CloseReason::BadInput, decoded.message());
     return;
   }
   for (auto& m : incoming_) {
     if (!peer->hello) {
-      if (m.type != MsgType::Hello) {
+      if (m.type != MsgType::Hello && m.type != MsgType::HelloV1) {
         Close(*peer, CloseReason::BadInput, "message before hello");
         break;
       }
@@ -243,7 +248,22 @@ void RoomServer::OnReceive(PeerId id, std::span<const std::uint8_t> packet, std:
   ClosePending();
 }
 
+void RoomServer::RefuseVersion(Peer& peer, MsgType hello, std::int32_t version, std::size_t packetBytes) {
+  // Told why where the reply is no larger than the hello (see HandleHello), then closed.
+  Message refusal;
+  refusal.type = MsgType::OpFailed;
+  refusal.code = static_cast<std::int32_t>(hello);
+  refusal.code2 = static_cast<std::int32_t>(ErrorCode::ProtocolMismatch);
+  refusal.text = "protocol " + std::to_string(kProtocolVersion);
+  if (EncodedSize(refusal) <= packetBytes) Send(peer.id, refusal);
+  Close(peer, CloseReason::ProtocolMismatch,
+        "hello of protocol version " + std::to_string(version) + " refused (this server speaks " +
+            std::to_string(kProtocolVersion) + ")");
+}
+
 void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs) {
+  const std::int32_t version = m.type == MsgType::HelloV1 ? 1 : m.code;
+  if (version != kProtocolVersion) return RefuseVersion(peer, m.type, version, packetBytes);
   if (m.name.empty()) {
     Close(peer, CloseReason::BadInput, "hello without a game version");
     return;
@@ -251,6 +271,7 @@ void RoomServer::HandleHello(Peer& peer, Message& m, std::size_t packetBytes, st
   Message welcome;
   welcome.type = MsgType::Welcome;
   welcome.time = ServerTime(nowMs);
+  welcome.code = kProtocolVersion;
   // Never answer an unverified peer with more than it sent, so a forged source address gains no
   // amplification.
   if (EncodedSize(welcome) > packetBytes) {
@@ -309,6 +330,7 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
   };
   switch (m.type) {
     case MsgType::Hello:
+    case MsgType::HelloV1:
       Close(peer, CloseReason::BadInput, "second hello");
       return;
     case MsgType::JoinRandom:
@@ -389,13 +411,15 @@ void RoomServer::Handle(Peer& peer, Message& m, std::int64_t nowMs) {
     case MsgType::Stream:
       // Only the device in charge of a view writes its state; anything else would let one client move
       // another's tank.
-      if (needRoom() && StreamOwner(*room, m.viewId) == peer.actor &&
+      if (needRoom() &&
           Throttled(peer, peer.streams, settings_.streams, m.type, "state stream") == Admit::Yes) {
+        std::erase_if(m.states,
+                      [&](const ViewState& s) { return StreamOwner(*room, s.viewId) != peer.actor; });
+        if (m.states.empty()) return;
         Message event;
         event.type = MsgType::StreamEvent;
         event.actor = peer.actor;
-        event.viewId = m.viewId;
-        event.args = std::move(m.args);
+        event.states = std::move(m.states);
         event.time = ServerTime(nowMs);
         SendToRoom(*room, event, peer.id, false);
       }
@@ -767,7 +791,7 @@ RoomServer::Piece RoomServer::Encode(const Message& m) {
   piece.offset = outBytes_.size();
   EncodeMessage(m, outBytes_);
   piece.size = static_cast<std::uint32_t>(outBytes_.size() - piece.offset);
-  piece.viewId = m.viewId;
+  piece.viewId = m.type == MsgType::StreamEvent ? -m.actor : m.viewId;
   return piece;
 }
 
@@ -814,7 +838,8 @@ void RoomServer::Queue(Peer& peer, const Piece& piece, bool reliable) {
 void RoomServer::DropOldStates(Peer& peer, const Piece& piece) {
   auto& states = peer.unreliableOut;
   while (!states.empty() && peer.unreliableBytes + piece.size > settings_.maxPendingUnreliableBytes) {
-    // A newer state of the same view makes an older one worthless; failing that, the oldest goes.
+    // A newer state of the same view (or tick of the same device) makes an older one worthless; failing that,
+    // the oldest goes.
     auto old =
         std::find_if(states.begin(), states.end(), [&](const Piece& p) { return p.viewId == piece.viewId; });
     if (old == states.end()) old = states.begin();

@@ -82,6 +82,8 @@ class RoomServer {
 
   void Handle(Peer& peer, Message& m, std::int64_t nowMs);
   void HandleHello(Peer& peer, Message& m, std::size_t packetBytes, std::int64_t nowMs);
+  // Tells a client of another protocol version why, where the reply fits, and closes it.
+  void RefuseVersion(Peer& peer, MsgType hello, std::int32_t version, std::size_t packetBytes);
   void HandleJoinRandom(Peer& peer, const Message& m);
   void HandleCreate(Peer& peer, Message& m);
   void HandleJoinByName(Peer& peer, const Message& m);

@@ -14,30 +14,27 @@ bool TransformSync::IsCopy() const {
 }
 
 void TransformSync::OnSerializeView(NetworkStream& stream, const NetworkMessageInfo& info) {
-  (void)info;
   engine::Transform& t = transform();
   if (stream.isWriting()) {
-    engine::Vector3 position = t.position();
-    double now = world().time().frameTimeExact();
-    engine::Vector3 velocity;
-    if (lastWriteTime_ >= 0.0 && now > lastWriteTime_)
-      velocity = (position - lastWritten_) / static_cast<float>(now - lastWriteTime_);
-    lastWritten_ = position;
-    lastWriteTime_ = now;
-    if (syncPosition) {
-      stream.SendNext(position);
-      stream.SendNext(velocity);
-    }
+    if (syncPosition) stream.SendNext(t.position());
     if (syncRotation) stream.SendNext(t.rotation());
     return;
   }
-  engine::Vector3 position = networkPosition_, velocity = velocity_;
+  engine::Vector3 position = networkPosition_;
   engine::Quaternion rotation = networkRotation_;
-  if (syncPosition && !(stream.Receive(position) && stream.Receive(velocity))) return;
+  if (syncPosition && !stream.Receive(position)) return;
   if (syncRotation && !stream.Receive(rotation)) return;
-  bool first = !hasState_;
+  const bool first = !hasState_;
+  // The velocity is not sent: it follows from the owner's last two places and the server's times of them.
+  // A jump (a respawn) stops the copy; a state older than the last one leaves the velocity as it was.
+  const double elapsed = info.timestamp - stateTime_;
+  if (first || engine::Vector3::Distance(position, networkPosition_) > teleportDistance) {
+    velocity_ = engine::Vector3::zero();
+  } else if (elapsed > 0.0) {
+    velocity_ = (position - networkPosition_) / static_cast<float>(elapsed);
+  }
+  if (first || elapsed > 0.0) stateTime_ = info.timestamp;
   networkPosition_ = position;
-  velocity_ = velocity;
   networkRotation_ = rotation;
   receivedAt_ = world().time().frameTimeExact();
   hasState_ = true;
@@ -49,10 +46,7 @@ void TransformSync::OnSerializeView(NetworkStream& stream, const NetworkMessageI
 
 void TransformSync::ReceiveState(const engine::Vector3& position, const engine::Vector3& velocity,
                                  std::optional<engine::Quaternion> rotation) {
-  if (!IsCopy()) {
-    lastWriteTime_ = -1.0;
-    return;
-  }
+  if (!IsCopy()) return;
   networkPosition_ = position;
   velocity_ = velocity;
   if (rotation) networkRotation_ = *rotation;

@@ -10,8 +10,9 @@
 namespace net {
 
 // Keeps the copies of a networked object where its owner has it. Observed by the object's NetworkView: on the
-// device in charge it writes position, rotation and velocity; on the copies it reads them and moves the
-// object toward the extrapolated place every frame, jumping when it is far off.
+// device in charge it writes position and rotation; on the copies it reads them, takes the owner's velocity
+// from the last two states, and moves the object toward the extrapolated place every frame, jumping when it
+// is far off.
 class TransformSync : public engine::ComponentOf<TransformSync>, public Observable {
  public:
   bool syncPosition = true;
@@ -22,7 +23,7 @@ class TransformSync : public engine::ComponentOf<TransformSync>, public Observab
 
   void OnSerializeView(NetworkStream& stream, const NetworkMessageInfo& info) override;
   // Takes a state as if it had arrived from the owner: the copy jumps there and goes on from it. On the
-  // device in charge, where the transform itself is the truth, it only resets what the next write reports.
+  // device in charge, where the transform itself is the truth, it does nothing.
   void ReceiveState(const engine::Vector3& position, const engine::Vector3& velocity,
                     std::optional<engine::Quaternion> rotation);
 
@@ -38,9 +39,8 @@ class TransformSync : public engine::ComponentOf<TransformSync>, public Observab
   engine::Quaternion networkRotation_;
   engine::Vector3 velocity_;
   double receivedAt_ = 0.0;  // this device's frame time when the state came
+  double stateTime_ = 0.0;   // the server's time of the newest state
   bool hasState_ = false;
-  engine::Vector3 lastWritten_;
-  double lastWriteTime_ = -1.0;
 };
 
 }  // namespace net

@@ -54,6 +54,7 @@ class WireWriter {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     out_.insert(out_.end(), bytes, bytes + n);
   }
+  void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
   std::size_t size() const { return out_.size(); }
 
  private:
@@ -119,6 +120,15 @@ class WireReader {
       return 0;
     }
     return n;
+  }
+  // A length-prefixed run of bytes, as WireWriter::VarU then Bytes wrote it.
+  std::vector<std::uint8_t> Bytes(std::uint32_t maxLength) {
+    std::uint32_t n = Count(maxLength, 1);
+    if (!ok_) return {};
+    std::vector<std::uint8_t> bytes(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                    in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    pos_ += n;
+    return bytes;
   }
   std::string Text(std::uint32_t maxLength) {
     std::uint32_t n = Count(maxLength, 1);

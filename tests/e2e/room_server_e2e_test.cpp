@@ -192,6 +192,7 @@ TEST_F(OverEnet, GarbageAndTruncatedMessagesHarmNobodyElse) {
         connected = true;
         net::Message hello;
         hello.type = net::MsgType::Hello;
+        hello.code = net::kProtocolVersion;
         hello.name = "1.0";
         hello.text = "mallory";
         std::vector<std::uint8_t> bytes;
@@ -236,6 +237,7 @@ TEST_F(OverEnet, AFloodOfLargeBufferedCallsEndsWithTheFlooderClosed) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
         net::Message hello;
         hello.type = net::MsgType::Hello;
+        hello.code = net::kProtocolVersion;
         hello.name = "1.0";
         hello.text = "hoarder";
         net::Message join;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/net/room_server.h"
+#include "services/net/state_codec.h"
 
 namespace net::fuzz {
 
@@ -99,6 +100,18 @@ inline Message FuzzMessage(Script& in) {
     m.props.Set(key, FuzzValue(in));
   }
   for (int n = in.Byte() % 4; n > 0; --n) m.args.push_back(FuzzValue(in));
+  // Type 1 stands for the hello of this protocol version; a code byte of 250 or more makes it one of
+  // version 1 (even) or of the drawn version (odd), which the server refuses.
+  if (m.type == MsgType::HelloV1 && (m.code < 250 || m.code % 2 == 1)) {
+    m.type = MsgType::Hello;
+    if (m.code < 250) m.code = kProtocolVersion;
+  }
+  // A state message for the drawn view and the next one, its values the drawn arguments.
+  if (m.type == MsgType::Stream) {
+    ViewState state{m.viewId, {}};
+    EncodeState(m.args, {}, state.bytes);
+    m.states = {state, {m.viewId + 1, state.bytes}};
+  }
   return m;
 }
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "services/net/enet_server.h"
+#include "services/net/enet_transport.h"
 #include "support/sim_fixture.h"
 
 namespace simtest {
@@ -350,6 +352,32 @@ TEST_F(Lossy, StreamsKeepCopiesInPlaceDespiteLossAndLatency) {
   EXPECT_EQ(own->calls, (std::vector<std::string>{"Order 4"}));
 }
 
+// The state carries no velocity: a copy takes it from the owner's last two states, so a steadily moving copy
+// keeps up with its owner instead of trailing a tick behind; after a jump it stands still at the new place.
+TEST_F(Online, CopiesTakeTheOwnersVelocityFromItsStatesAndStopAfterAJump) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  Join(a), Join(b);
+  engine::GameObject* tank = nullptr;
+  s.In(a, [&] { tank = C(a).Instantiate("Tank", {0, 0, 0}, engine::Quaternion::identity()); });
+  ASSERT_TRUE(s.StepUntil([&] { return TankOf(b, 1001) != nullptr; }));
+  engine::Transform& copy = TankOf(b, 1001)->transform();
+  for (int i = 1; i <= 60; ++i) {
+    tank->transform().SetPosition({i * 0.1f, 0, 0});  // 5 units a second
+    s.Step();
+  }
+  // Easing toward the extrapolated place alone trails by about half a unit at this speed; without the
+  // velocity the copy would trail a tick's travel more.
+  EXPECT_LT(engine::Vector3::Distance(copy.position(), tank->transform().position()), 0.65f);
+  const engine::Vector3 jumpedTo(-20, 0, 10);
+  tank->transform().SetPosition(jumpedTo);
+  auto* sync = TankOf(b, 1001)->GetComponent<net::TransformSync>();
+  ASSERT_TRUE(
+      s.StepUntil([&] { return engine::Vector3::Distance(sync->networkPosition(), jumpedTo) < 0.01f; }));
+  s.Step(2);
+  EXPECT_LT(engine::Vector3::Distance(copy.position(), jumpedTo), 0.01f);
+}
+
 TEST_F(Online, ServerClosingTheConnectionIsReportedOnce) {
   engine::World& a = Add("a");
   Join(a);
@@ -461,6 +489,132 @@ TEST_F(Online, OneFramesMessagesShareAPacket) {
   EXPECT_EQ(ManagerOf(b).orders.size(), 5u);
 }
 
+// Keeps what the client hands its link (unreliable packets only), passing everything on.
+class StateTap : public net::ClientTransport {
+ public:
+  StateTap(std::unique_ptr<net::ClientTransport> inner, std::vector<std::vector<std::uint8_t>>& unreliable)
+      : inner_(std::move(inner)), unreliable_(unreliable) {}
+  void Send(std::vector<std::uint8_t> packet, bool reliable) override {
+    if (!reliable) unreliable_.push_back(packet);
+    inner_->Send(std::move(packet), reliable);
+  }
+  void Poll(std::vector<net::TransportEvent>& out) override { inner_->Poll(out); }
+  void Disconnect() override { inner_->Disconnect(); }
+
+ private:
+  std::unique_ptr<net::ClientTransport> inner_;
+  std::vector<std::vector<std::uint8_t>>& unreliable_;
+};
+
+TEST_F(Online, EachTickSendsEveryViewsStateInOneMessage) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  std::vector<std::vector<std::uint8_t>> sent;
+  C(a).SetConnector(
+      [&](const std::string&, std::uint16_t) { return std::make_unique<StateTap>(s.hub().Connect(), sent); });
+  Join(a), Join(b);
+  std::vector<engine::GameObject*> tanks;
+  s.In(a, [&] {
+    for (int i = 0; i < 3; ++i) tanks.push_back(C(a).Instantiate("Tank", {}, engine::Quaternion::identity()));
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return TankOf(b, 1003) != nullptr; }));
+  for (int i = 0; i < 3; ++i)
+    tanks[i]->GetComponent<Tank>()->turret = static_cast<std::int16_t>(10 * (i + 1));
+  sent.clear();
+  s.Step(12);  // 240 ms: two or three ticks
+  ASSERT_GE(sent.size(), 2u);
+  for (const auto& packet : sent) {
+    std::vector<net::Message> messages;
+    ASSERT_TRUE(net::DecodePacket(packet, {}, messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, net::MsgType::Stream);
+    std::vector<int> ids;
+    for (const auto& state : messages[0].states) ids.push_back(state.viewId);
+    EXPECT_EQ(ids, (std::vector<int>{1001, 1002, 1003}));
+  }
+  s.Step(5);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TankOf(b, 1001 + i)->turret, 10 * (i + 1));
+}
+
+// Over ENet a device puts one datagram on the wire per send tick, however often it calls and the server
+// writes to it: its calls, its states and its acknowledgements of what it read share the tick's datagram.
+TEST_F(Online, OverEnetEachSendTickIsOneDatagram) {
+  net::RoomServer logic;
+  net::EnetServer server(logic);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  std::int64_t ms = 0;
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      server.Service(0, ms += s.frameMs());
+      s.Step();
+    }
+  };
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  for (engine::World* w : {&a, &b}) {
+    C(*w).SetConnector(net::EnetConnector());
+    C(*w).settings().serverPort = server.port();
+    s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
+    for (int i = 0; i < 1000 && !C(*w).inRoom(); ++i) step(1);
+  }
+  ASSERT_EQ(C(b).currentRoom()->playerCount(), 2);
+  s.In(a, [&] {
+    for (int i = 0; i < 3; ++i) C(a).Instantiate("Tank", {}, engine::Quaternion::identity());
+  });
+  step(20);
+  const net::TransportTraffic before = C(a).traffic();
+  const int frames = 50;  // a second of 20 ms frames: ten send ticks
+  for (int i = 0; i < frames; ++i) {
+    s.In(a, [&] { ManagerView(a).RPC("Order", RpcTarget::Others, std::int32_t{i}); });
+    s.In(b, [&] { ManagerView(b).RPC("Order", RpcTarget::Others, std::int32_t{i}); });
+    step(1);
+  }
+  const net::TransportTraffic after = C(a).traffic();
+  EXPECT_GE(after.datagramsSent - before.datagramsSent, 5u);
+  EXPECT_LE(after.datagramsSent - before.datagramsSent, static_cast<std::uint64_t>(frames / 5 + 1));
+  step(20);
+  EXPECT_EQ(ManagerOf(b).orders.size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(ManagerOf(a).orders.size(), static_cast<std::size_t>(frames));
+}
+
+// A server of another protocol version: one of version 1 closes the connection at this client's hello, which
+// it does not know; one that welcomes with another version is left at once. Either way the device says why.
+TEST_F(Online, AServerOfAnotherProtocolVersionEndsInADisconnectThatSaysWhy) {
+  engine::World& a = Add("a");
+  net::TransportEvent connected;
+  connected.kind = net::TransportEvent::Kind::Connected;
+  net::TransportEvent closedAtHello;
+  closedAtHello.kind = net::TransportEvent::Kind::Disconnected;
+  closedAtHello.reason = "closed by server: bad input";
+  net::Message welcome;
+  welcome.type = net::MsgType::Welcome;
+  welcome.code = net::kProtocolVersion + 1;
+  net::TransportEvent laterWelcome;
+  net::EncodeMessage(welcome, laterWelcome.bytes);
+  struct Row {
+    std::vector<net::TransportEvent> events;
+    std::string logged;
+  };
+  const std::vector<Row> rows = {
+      {{connected, closedAtHello},
+       "may speak another protocol version than " + std::to_string(net::kProtocolVersion)},
+      {{connected, laterWelcome},
+       "The server speaks protocol version " + std::to_string(net::kProtocolVersion + 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.logged);
+    ManagerOf(a).events.clear();
+    C(a).SetConnector(
+        [&](const std::string&, std::uint16_t) { return std::make_unique<ScriptedLink>(row.events); });
+    s.In(a, [&] { EXPECT_TRUE(C(a).ConnectUsingSettings()); });
+    s.Step(3);
+    EXPECT_EQ(ManagerOf(a).events,
+              (std::vector<std::string>{"connected", "disconnected:ExceptionOnConnect"}));
+    EXPECT_TRUE(a.log().Contains(row.logged));
+    EXPECT_EQ(C(a).state(), net::ClientState::Disconnected);
+  }
+}
+
 TEST_F(Online, UnreachableOrGarbledServerEndsInADisconnect) {
   engine::World& a = Add("a");
   C(a).SetConnector([](const std::string&, std::uint16_t) { return nullptr; });
@@ -474,6 +628,7 @@ TEST_F(Online, UnreachableOrGarbledServerEndsInADisconnect) {
     events[0].kind = net::TransportEvent::Kind::Connected;
     net::Message welcome;
     welcome.type = net::MsgType::Welcome;
+    welcome.code = net::kProtocolVersion;
     net::EncodeMessage(welcome, events[1].bytes);
     events[2].bytes = {0xff, 0x01, 0x02};
     return std::make_unique<ScriptedLink>(std::move(events));

@@ -17,6 +17,7 @@ std::vector<std::uint8_t> Encode(const std::vector<Message>& ms) {
 Message Hello(const std::string& nick = "tanker") {
   Message m;
   m.type = MsgType::Hello;
+  m.code = kProtocolVersion;
   m.name = "1.0";
   m.text = nick;
   return m;
@@ -114,11 +115,42 @@ TEST(RoomServer, BadInputClosesOnlyThatClient) {
   }
 }
 
+// A client of another protocol version, older (its hello names none) or newer, is told why and closed; the
+// room goes on.
+TEST(RoomServer, HellosOfAnotherProtocolVersionAreRefusedWithAReason) {
+  Message older = Hello("a client of version one");
+  older.type = MsgType::HelloV1;
+  Message newer = Hello("a client of a later version");
+  newer.code = kProtocolVersion + 1;
+  // A later version may lay its hello out otherwise after the version: here one more field.
+  std::vector<std::uint8_t> laidOutOtherwise = Encode({newer});
+  laidOutOtherwise.push_back(0x7f);
+  for (const auto& [hello, version] :
+       {std::pair{Encode({older}), 1}, std::pair{Encode({newer}), kProtocolVersion + 1},
+        std::pair{laidOutOtherwise, kProtocolVersion + 1}}) {
+    SCOPED_TRACE(hello.size());
+    RoomFixture f;
+    RawClient other{f.hub};
+    f.hub.SendRaw(other.id, hello);
+    Pump(f.hub);
+    other.Collect();
+    EXPECT_TRUE(other.closed);
+    EXPECT_EQ(other.Count(MsgType::Welcome), 0);
+    ASSERT_EQ(other.Count(MsgType::OpFailed), 1);
+    EXPECT_EQ(other.inbox[0].code2, static_cast<int>(ErrorCode::ProtocolMismatch));
+    EXPECT_TRUE(LogHas(f.hub, "hello of protocol version " + std::to_string(version) + " refused"));
+    f.a.Send({f.Call("Ping")});
+    Pump(f.hub);
+    f.b.Collect();
+    EXPECT_EQ(f.b.Count(MsgType::RpcEvent), 1);
+  }
+}
+
 TEST(RoomServer, UnverifiedPeersGetNothingBig) {
   Hub hub;
   RawClient silent{hub}, tiny{hub}, good{hub};
   Message shortHello = Hello("");
-  shortHello.name = "1";  // 4 bytes: smaller than the welcome
+  shortHello.name = "1";  // 5 bytes: smaller than the welcome
   tiny.Send({shortHello});
   good.Send({Hello()});
   Pump(hub);
@@ -184,21 +216,29 @@ TEST(RoomServer, SilentClientTimesOutAndRoomCarriesOn) {
 // in charge of the view; nobody can forge another member's state.
 TEST(RoomServer, OnlyTheViewsOwnerStreamsOrRemovesItsCalls) {
   RoomFixture f;
-  auto stream = [](int view) {
+  auto stream = [](std::vector<int> views) {
     Message m = Of(MsgType::Stream);
-    m.viewId = view;
-    m.args = {Value(std::int16_t{7})};
+    for (int view : views) m.states.push_back({view, {1, 7}});
     return m;
   };
+  auto ids = [](const Message& m) {
+    std::vector<int> out;
+    for (const auto& s : m.states) out.push_back(s.viewId);
+    return out;
+  };
   f.a.inbox.clear(), f.b.inbox.clear();
-  f.b.Send({stream(1001), stream(2001), stream(999)});  // a's view, b's own, a scene view (the master's)
-  f.a.Send({stream(999)});
+  // a's view, b's own, a scene view (the master's): only b's own goes on, and a message of nothing but
+  // another's views goes nowhere.
+  f.b.Send({stream({1001, 2001, 999}), stream({1001})});
+  f.a.Send({stream({999})});
   Pump(f.hub);
   f.a.Collect(), f.b.Collect();
   ASSERT_EQ(f.a.Count(MsgType::StreamEvent), 1);
   ASSERT_EQ(f.b.Count(MsgType::StreamEvent), 1);
-  EXPECT_EQ(f.a.inbox.back().viewId, 2001);
-  EXPECT_EQ(f.b.inbox.back().viewId, 999);
+  EXPECT_EQ(ids(f.a.inbox.back()), std::vector<int>{2001});
+  EXPECT_EQ(f.a.inbox.back().actor, 2);
+  EXPECT_EQ(f.a.inbox.back().states[0].bytes, (std::vector<std::uint8_t>{1, 7}));
+  EXPECT_EQ(ids(f.b.inbox.back()), std::vector<int>{999});
 
   Message buffered = f.Call("Pickup");
   buffered.viewId = 500;
@@ -422,7 +462,7 @@ TEST(RoomServer, PropertyChangesAndStreamsAreRateLimited) {
     RoomFixture f(s);
     f.b.inbox.clear(), f.a.inbox.clear();
     Message m = Of(c.request);
-    m.viewId = 1001;
+    m.states = {{1001, {0}}};
     m.props.Set("score", Value(std::int32_t{1}));
     f.a.Send(std::vector<Message>(8, m));
     Pump(f.hub);
