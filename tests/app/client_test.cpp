@@ -18,6 +18,7 @@
 #include "engine/math/vector3.h"
 #include "engine/platform/settings.h"
 #include "game/lobby/reward_panel.h"
+#include "game/network/game_manager.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -63,12 +64,13 @@ TEST(Autopilot, LeadAimMeetsAMovingTarget) {
 
 TEST(ClientOptions, ParsesTheMainJobsOptions) {
   std::string error;
-  const char* argv[] = {"brontel",  "--fast", "--quiet", "--seed", "7",     "--matches", "3",
-                        "--frames", "500",    "--data",  "/tmp/x", "--lan", "10.0.0.2"};
-  auto options = ParseClientOptions(13, argv, error);
+  const char* argv[] = {"brontel", "--fast",   "--quiet", "--seed", "7",   "--matches", "3",
+                        "--frames", "500",     "--data",   "/tmp/x", "--lan", "10.0.0.2", "--mark-first-frame"};
+  auto options = ParseClientOptions(14, argv, error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->fast);
   EXPECT_TRUE(options->quiet);
+  EXPECT_TRUE(options->markFirstFrame);
   EXPECT_EQ(options->seed, 7u);
   EXPECT_EQ(options->matches, 3);
   EXPECT_EQ(options->frames, 500);
@@ -80,6 +82,7 @@ TEST(ClientOptions, ParsesTheMainJobsOptions) {
   options = ParseClientOptions(2, online, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->mode, ClientMode::Online);
+  EXPECT_FALSE(options->markFirstFrame);
   EXPECT_EQ(options->matches, 1);
   EXPECT_EQ(options->frames, ClientOptions::kDefaultFrameBudget);
 
@@ -286,7 +289,18 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
   job.Start();
   long long frames = 0;
   job.SetFrameObserver([&](long long) { ++frames; });
+  // The first match frame is marked once, after a frame stepped with the map's game manager in place.
+  int marks = 0;
+  long long markedAt = 0;
+  job.SetFirstMatchFrameObserver([&] {
+    ++marks;
+    markedAt = frames;
+    EXPECT_NE(GameManager::instance.get().get(), nullptr);
+  });
   const MatchSummary summary = job.PlayMatch(1);
+  EXPECT_EQ(marks, 1);
+  EXPECT_GT(markedAt, 1);
+  EXPECT_LT(markedAt, 600);
   // The map was reached (the budget ran out in the match, not before it) and nothing was settled.
   EXPECT_EQ(summary.result, "timeout");
   EXPECT_NE(summary.detail.find("the match did not end"), std::string::npos) << summary.detail;
