@@ -16,9 +16,12 @@
 #include "engine/core/world.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/navigation/nav_mesh_data.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/platform/settings.h"
 #include "game/lobby/reward_panel.h"
 #include "game/network/game_manager.h"
+#include "game/scenes/scene_registry.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -156,6 +159,30 @@ TEST(DeviceSetup, TheClockOffsetMovesTheDevicesDate) {
     const auto drift = world.device().UtcNow() - std::chrono::system_clock::now();
     EXPECT_NEAR(std::chrono::duration<double>(drift).count() / 86400.0, moved, 0.01);
   }
+}
+
+// Every map's navigation tiles come with the program: a device visiting each map for the first time builds
+// none (a built tile would be kept in its data folder).
+TEST(DeviceSetup, TheMapsNavigationTilesAreShipped) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-shipped-tiles-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  engine::NavMeshCache::Shared().Clear();
+  for (int map = 0; map < kMapCount; ++map) {
+    SCOPED_TRACE(map);
+    engine::WorldConfig config;
+    config.dataDir = data;
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    SetUpDevice(world, engine::Settings());
+    RegisterScenes(world);
+    world.scenes().Load(kFirstMapBuildIndex + map);
+    for (int frame = 0; frame < 3; ++frame) world.Step(1.0f / 60.0f);
+    ASSERT_EQ(world.activeScene().buildIndex, kFirstMapBuildIndex + map);
+    ASSERT_NE(engine::NavigationWorld::Of(world).mesh(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(data / "navmesh"));
+  }
+  std::filesystem::remove_all(data);
 }
 
 TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
