@@ -82,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
       struct Mover {
         static void Move(GameObject& go, int handle) {
           go.sceneHandle_ = handle;
+          go.world_->StructureChanged();
           for (Transform* child : go.transform_.children_) Move(child->gameObject(), handle);
         }
       };

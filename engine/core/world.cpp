@@ -247,6 +247,7 @@ World::StaticBox& World::AddStatic(const void* key, std::unique_ptr<StaticBox> b
 int World::CreateScene(std::string name, int buildIndex, SceneKind kind) {
   int handle = nextSceneHandle_++;
   sceneRecords_.push_back({handle, std::move(name), buildIndex, kind});
+  StructureChanged();
   return handle;
 }
 
@@ -294,6 +295,7 @@ void World::DestroyScene(int handle) {
     Sweep();
   }
   std::erase_if(sceneRecords_, [handle](const SceneRecord& r) { return r.handle == handle; });
+  StructureChanged();
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
