@@ -290,6 +290,12 @@ class World {
   int systemsWalking_ = 0;
   bool systemsRemoved_ = false;
   std::vector<GameObject*> batch_;
+  struct HookList {
+    std::vector<GameObject*> objects;
+    std::uint64_t version = 0;
+    bool built = false;
+  };
+  HookList hookLists_[3];  // OnPhysicsStep, OnUpdate, OnLateUpdate
   bool firstFramePending_ = false;
   bool destroyPending_ = false;
   bool stepping_ = false;

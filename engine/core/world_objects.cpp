@@ -198,6 +198,7 @@ void World::DestroyAllObjects() {
     Sweep();
   }
   objects_.clear();
+  StructureChanged();
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
