@@ -30,6 +30,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   GameObject* go = NewObject(std::move(name), scene);
   if (parent != nullptr) {
     go->transform_.parent_ = parent;
+    go->transform_.Touch();
     parent->children_.push_back(&go->transform_);
   }
   if (batchDepth_ > 0) {
@@ -227,6 +228,7 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
   copy->transform_.CopyPlacement(original.transform_);
   if (parent != nullptr) {
     copy->transform_.parent_ = parent;
+    copy->transform_.Touch();
     parent->children_.push_back(&copy->transform_);
   }
   map.copies[&original] = copy;
