@@ -126,7 +126,17 @@ Player* Autopilot::NearestEnemy(Player& self) const {
 const engine::GameObject* Autopilot::NearestHealth(const engine::Vector3& here) const {
   const engine::GameObject* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (PowerupHealth* pickup : engine::Object::FindObjectsOfType<PowerupHealth>()) {
+  // The pick-ups active or not, searched for again only when the world's objects changed; the active ones
+  // among them, in that order, are what a search for active pick-ups would find.
+  if (pickupsVersion_ != world_.structureVersion() || !pickupsFound_) {
+    pickupsVersion_ = world_.structureVersion();
+    pickupsFound_ = true;
+    pickups_.clear();
+    for (PowerupHealth* pickup : engine::Object::FindObjectsOfType<PowerupHealth>(true)) pickups_.emplace_back(pickup);
+  }
+  for (const engine::Ref<PowerupHealth>& ref : pickups_) {
+    const PowerupHealth* pickup = ref.get();
+    if (pickup == nullptr || !pickup->isActiveAndEnabled()) continue;
     const engine::GameObject& go = pickup->gameObject();
     if (!go.activeInHierarchy()) continue;
     const float d = (go.transform().position() - here).sqrMagnitude();

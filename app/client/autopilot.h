@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace brontel {
 class GameManager;
 class Player;
+class PowerupHealth;
 }  // namespace brontel
 
 namespace brontel::app {
@@ -79,6 +81,9 @@ class Autopilot : public engine::InputSource {
   static constexpr int kTankListQueries = 30;
   mutable std::vector<engine::Ref<Player>> tanks_;
   mutable int tankListAge_ = kTankListQueries;
+  mutable std::vector<engine::Ref<PowerupHealth>> pickups_;
+  mutable std::uint64_t pickupsVersion_ = 0;
+  mutable bool pickupsFound_ = false;
   // Stuck detection: where the tank was when the current check started, and since when.
   // The target's last position, to estimate its velocity.
   const Player* lastTarget_ = nullptr;

@@ -84,11 +84,18 @@ bool ClientJob::Frame() {
   if (framesLeft_ <= 0) return false;
   --framesLeft_;
   ++framesUsed_;
-  if (options_.fast && options_.mode == ClientMode::Offline) DeliverBackendReplies();
+  // Offline under --fast the backend's replies are handed over before each frame, so nothing waits on the
+  // wall clock: the waits for the backend take as many frames however long its answers take.
+  const bool repliesHandedOver = options_.fast && options_.mode == ClientMode::Offline;
+  if (repliesHandedOver) DeliverBackendReplies();
   world_.Step(kFrameSeconds);
   if (frameObserver_) frameObserver_(framesUsed_);
+  if (firstMatchFramePending_ && mapLoadedAt_ >= 0.0) {
+    firstMatchFramePending_ = false;
+    if (firstMatchFrameObserver_) firstMatchFrameObserver_();
+  }
   int speedUp = 0;  // 0: as fast as the machine allows
-  if (!options_.fast || signingIn_ || WaitingForPeer()) {
+  if (!options_.fast || (signingIn_ && !repliesHandedOver) || WaitingForPeer()) {
     speedUp = 1;
   } else if (options_.mode != ClientMode::Offline) {
     speedUp = kOnlineFastSpeedUp;
@@ -445,6 +452,7 @@ MatchSummary ClientJob::PlayMatch(int number) {
   }
   if (ended) {
     mapLoadedAt_ = world_.time().time();
+    firstMatchFramePending_ = number == 1;
     stage = "the match did not end";
     ended = StepUntil([&] {
       GameManager* game = GameManager::instance.get().get();

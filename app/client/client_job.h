@@ -22,7 +22,8 @@ class ClientJob {
   static constexpr int kOnlineFastSpeedUp = 4;
   static constexpr int kAloneMinFrames = 600;
   static constexpr int kAloneMaxFrames = 1200;
-  // The sign-in waits for the backend on the wall clock, even under --fast, for at most this many frames.
+  // The sign-in waits for the backend for at most this many frames, on the wall clock even under --fast
+  // unless the backend's replies are handed over frame by frame (offline).
   static constexpr int kSignInFrames = 60 * 60;
   // Online, how long the device may be without a room (no slot on the server, or no room it can get) before
   // it gives up the match; the setting "roomServer.roomWaitSeconds" changes it.
@@ -52,9 +53,15 @@ class ClientJob {
   void SetFrameObserver(std::function<void(long long frame)> observer) {
     frameObserver_ = std::move(observer);
   }
+  // Called once, after the first frame of the first match stepped with its map loaded (launch benchmarks
+  // time a start with it).
+  void SetFirstMatchFrameObserver(std::function<void()> observer) {
+    firstMatchFrameObserver_ = std::move(observer);
+  }
 
  private:
-  // While one lives, frames keep to the wall clock even under --fast: the backend answers on it.
+  // While one lives, frames keep to the wall clock even under --fast, unless the backend's replies are
+  // handed over frame by frame: the backend answers on it.
   class WallClockWait {
    public:
     explicit WallClockWait(bool& flag) : flag_(flag) { flag_ = true; }
@@ -102,6 +109,8 @@ class ClientJob {
   ClientOptions options_;
   Autopilot* autopilot_ = nullptr;
   std::function<void(long long)> frameObserver_;
+  std::function<void()> firstMatchFrameObserver_;
+  bool firstMatchFramePending_ = false;
   long long framesLeft_ = 0;
   long long framesUsed_ = 0;
   std::chrono::steady_clock::time_point nextFrame_;

@@ -17,7 +17,7 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* ClientUsage() {
   return "usage: brontel [--data DIR] [--settings FILE] [--set key=value]... [--matches N] [--frames N]\n"
-         "               [--fast] [--seed S] [--quiet] [--online | --lan ADDR]\n"
+         "               [--fast] [--seed S] [--quiet] [--mark-first-frame] [--online | --lan ADDR]\n"
          "               [--member ID:PASS | --signup ID:PASS:MAIL]\n"
          "               [--window [--autopilot]] [--screenshot FILE]\n"
          "  Plays matches headless with the autopilot and prints one line of JSON per match.\n"
@@ -28,6 +28,7 @@ const char* ClientUsage() {
          "  --screenshot FILE  writes a PNG of the window after --frames frames (600 unless given) and ends;\n"
          "               needs no display\n"
          "  --frames N   frame budget of one match (60 per second); a match that runs out reports a timeout\n"
+         "  --mark-first-frame  prints \"first match frame\" once the first match's first frame is stepped\n"
          "  --online     plays through the room server of the settings\n"
          "  --lan ADDR   plays through the room server at ADDR, port 5055\n";
 }
@@ -52,6 +53,8 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
       options.fast = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--mark-first-frame") {
+      options.markFirstFrame = true;
     } else if (arg == "--data") {
       if (!value(v)) return std::nullopt;
       options.dataDir = std::string(v);

@@ -18,6 +18,9 @@ struct MemberAccount {
   std::string mail;  // sign-up only
 };
 
+// The line --mark-first-frame prints.
+inline constexpr const char* kFirstMatchFrameMark = "first match frame";
+
 // Command line of the headless client.
 struct ClientOptions {
   // A generous budget: a match of the autopilot takes a few simulated minutes.
@@ -31,6 +34,7 @@ struct ClientOptions {
   bool fast = false;  // no waiting for the wall clock
   std::uint64_t seed = 0x5eed;
   bool quiet = false;
+  bool markFirstFrame = false;  // a line on stdout once the first match's first frame is stepped
   ClientMode mode = ClientMode::Offline;
   std::string lanAddress;  // --lan ADDR: the room server's address (port 5055)
   // How the title overlay is passed on a device without a kept sign-in: the guest button when neither is

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/navigation/nav_mesh_data.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -17,6 +18,8 @@ constexpr long long kMaxClockOffsetDays = 36500;
 
 void SetUpDevice(engine::World& world, const engine::Settings& settings) {
   world.Emplace<engine::Settings>(settings);
+  // The maps' navigation tiles come with the program: no device builds them at its first visit of a map.
+  engine::NavMeshCache::Shared().AddShippedFolder(BRONTEL_SHIPPED_NAVMESH_DIR);
 
   net::NetworkSettings& stored = net::NetworkClient::Of(world).settings();
   stored.appId = settings.GetString("application.id", stored.appId);

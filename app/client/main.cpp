@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
   }
 
   brontel::app::ClientJob job(world, *settings, *options);
+  if (options->markFirstFrame) {
+    job.SetFirstMatchFrameObserver([] {
+      std::printf("%s\n", brontel::app::kFirstMatchFrameMark);
+      std::fflush(stdout);
+    });
+  }
   job.Start();
   // Offline play goes on without a sign-in, as a player who closes the overlay would; online play needs one.
   if (!job.SignIn(error) && options->mode != brontel::app::ClientMode::Offline) {

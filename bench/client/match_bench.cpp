@@ -1,5 +1,6 @@
 // A whole offline match of the client's main job under --fast: simulated seconds per wall-clock second, and
-// heap allocations per frame once the match has warmed up (pools filled, first shells fired).
+// heap allocations per frame once the match has warmed up (pools filled, first shells fired). The map's
+// navigation tiles come from the build, as on every device (client_launch_bench times whole launches).
 
 #include <benchmark/benchmark.h>
 

@@ -36,6 +36,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->hooks_ = c->HookMask();
   hooks_ |= c->hooks_;
   components_.push_back(std::move(component));
+  world_->StructureChanged();
   if (!live_) return;  // woken with the object
   c->created_ = true;
   detail::Guarded(*world_, "OnCreated", c, [c] { c->OnCreated(); });

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/world.h"
 
@@ -18,12 +19,31 @@ Vector3 Divide(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
+namespace {
+
+// One clock for every transform of the process (worlds may step on different threads), so a stamp is never
+// handed out twice.
+std::atomic<std::uint64_t> gPlacementClock{0};
+
+}  // namespace
+
+void Transform::Touch() {
+  changed_ = gPlacementClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t Transform::PlacementStamp() const {
+  std::uint64_t stamp = changed_;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) stamp = std::max(stamp, t->changed_);
+  return stamp;
+}
+
 Vector3 Transform::position() const {
   return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& worldPosition) {
   localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -34,6 +54,7 @@ void Transform::SetRotation(const Quaternion& worldRotation) {
   Quaternion local =
       parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * worldRotation : worldRotation;
   localRotation_ = local.normalized();
+  Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -75,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Vector3 worldScale = lossyScale();
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  Touch();
   if (parent != nullptr) {
     parent->children_.push_back(this);
     int scene = parent->gameObject().sceneHandle_;
@@ -82,6 +104,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
       struct Mover {
         static void Move(GameObject& go, int handle) {
           go.sceneHandle_ = handle;
+          go.world_->StructureChanged();
           for (Transform* child : go.transform_.children_) Move(child->gameObject(), handle);
         }
       };
@@ -92,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     localScale_ = parent != nullptr ? Divide(worldScale, parent->lossyScale()) : worldScale;
+    Touch();
   }
   self.world().Refresh(self);
 }
@@ -189,6 +213,7 @@ void Transform::CopyPlacement(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  Touch();
 }
 
 }  // namespace engine

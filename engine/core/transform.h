@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,17 +18,23 @@ namespace engine {
 // derived on demand through the parent chain. Every object has exactly one, made with it.
 class Transform : public Component {
  public:
-  Transform() = default;
+  Transform() { Touch(); }
 
   Vector3 position() const;
   void SetPosition(const Vector3& worldPosition);
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Touch();
+  }
 
   Quaternion rotation() const;
   void SetRotation(const Quaternion& worldRotation);
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    Touch();
+  }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
@@ -39,7 +46,10 @@ class Transform : public Component {
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Touch();
+  }
   // World scale as the product of the scales up the chain (exact without rotated non-uniform scales).
   Vector3 lossyScale() const;
 
@@ -79,16 +89,24 @@ class Transform : public Component {
   }
   Vector3 TransformVector(const Vector3& localVector) const;
 
+  // Moves (to a larger value, process-wide) whenever the world placement of this transform may have
+  // changed: its own position, rotation, scale or parent, or those of an ancestor. Equal stamps mean an
+  // unchanged placement, so what was worked out from it still holds.
+  std::uint64_t PlacementStamp() const;
+
  private:
   friend class GameObject;
   friend class World;
   Transform(const Transform&) = delete;
   void CopyPlacement(const Transform& other);
+  // Marks a change of the local placement or the parent.
+  void Touch();
 
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
+  std::uint64_t changed_ = 0;  // the placement clock's value at the last change
   std::vector<Transform*> children_;
 };
 

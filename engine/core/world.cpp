@@ -145,11 +145,23 @@ void World::Step(float dt) {
 }
 
 void World::RunHooks(void (Component::*hook)(), unsigned char bit) {
-  // Indexes, not iterators: hooks may create objects and add components, which only append. Objects and
-  // components whose types do not override the hook are passed over without a call.
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
-    if ((go->hooks_ & bit) == 0 || !go->live_ || go->destroying_) continue;
+  // The objects with a component overriding the hook, in creation order, found again only when objects or
+  // components were made or removed since. What a hook makes is not walked: its components have not had
+  // their first frame, so the walk over all objects would pass them over too.
+  HookList& list = hookLists_[bit == detail::kHookPhysicsStep ? 0 : bit == detail::kHookUpdate ? 1 : 2];
+  if (!list.built || list.version != structureVersion_) {
+    list.objects.clear();
+    for (const auto& owned : objects_) {
+      if ((owned->hooks_ & bit) != 0) list.objects.push_back(owned.get());
+    }
+    list.version = structureVersion_;
+    list.built = true;
+  }
+  // Indexes, not iterators, and the list stays as it is during the walk: nothing rebuilds it before the
+  // next call. Components whose types do not override the hook are passed over without a call.
+  for (std::size_t i = 0; i < list.objects.size(); ++i) {
+    GameObject* go = list.objects[i];
+    if (!go->live_ || go->destroying_) continue;
     for (std::size_t j = 0; j < go->components_.size(); ++j) {
       Component* c = go->components_[j].get();
       if ((c->hooks_ & bit) == 0 || !c->live_ || !c->started_ || c->destroying_) continue;
@@ -247,6 +259,7 @@ World::StaticBox& World::AddStatic(const void* key, std::unique_ptr<StaticBox> b
 int World::CreateScene(std::string name, int buildIndex, SceneKind kind) {
   int handle = nextSceneHandle_++;
   sceneRecords_.push_back({handle, std::move(name), buildIndex, kind});
+  StructureChanged();
   return handle;
 }
 
@@ -294,6 +307,7 @@ void World::DestroyScene(int handle) {
     Sweep();
   }
   std::erase_if(sceneRecords_, [handle](const SceneRecord& r) { return r.handle == handle; });
+  StructureChanged();
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

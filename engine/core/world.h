@@ -164,6 +164,10 @@ class World {
   void Destroy(Component& component, float delay);
   void DontDestroyOnLoad(GameObject& object);
   std::size_t objectCount() const;  // live objects of the loaded scenes
+  // Changes whenever what a search of all objects finds may have changed: objects or components made or
+  // destroyed, objects moved between scenes, scenes loaded or unloaded (not their activity). A list found
+  // once stays the list a new search would find while it does not change.
+  std::uint64_t structureVersion() const { return structureVersion_; }
 
   Scene activeScene() const;
   Scene persistentScene() const;
@@ -261,6 +265,7 @@ class World {
   void MarkSubtree(GameObject& object);
   void FinishComponent(Component& component);
   void CompactSystems();
+  void StructureChanged() { ++structureVersion_; }
 
   WorldConfig config_;
   Log log_;
@@ -280,10 +285,17 @@ class World {
   int templateScene_ = 0;
   int nextSceneHandle_ = 1;
   int batchDepth_ = 0;
+  std::uint64_t structureVersion_ = 0;
   int creationScene_ = 0;  // when set, objects made without a parent go there (template builds)
   int systemsWalking_ = 0;
   bool systemsRemoved_ = false;
   std::vector<GameObject*> batch_;
+  struct HookList {
+    std::vector<GameObject*> objects;
+    std::uint64_t version = 0;
+    bool built = false;
+  };
+  HookList hookLists_[3];  // OnPhysicsStep, OnUpdate, OnLateUpdate
   bool firstFramePending_ = false;
   bool destroyPending_ = false;
   bool stepping_ = false;

@@ -16,6 +16,7 @@ constexpr double kDueTolerance = 1e-6;
 
 GameObject* World::NewObject(std::string name, int sceneHandle) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), sceneHandle)));
+  StructureChanged();
   return objects_.back().get();
 }
 
@@ -29,6 +30,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   GameObject* go = NewObject(std::move(name), scene);
   if (parent != nullptr) {
     go->transform_.parent_ = parent;
+    go->transform_.Touch();
     parent->children_.push_back(&go->transform_);
   }
   if (batchDepth_ > 0) {
@@ -85,6 +87,7 @@ void World::Destroy(Component& component, float delay) {
   if (component.destroying_) return;
   component.destroying_ = true;
   destroyPending_ = true;
+  StructureChanged();
 }
 
 void World::MarkDestroyed(GameObject& object) {
@@ -95,6 +98,7 @@ void World::MarkDestroyed(GameObject& object) {
 
 void World::MarkSubtree(GameObject& object) {
   object.destroying_ = true;
+  StructureChanged();
   for (Transform* child : object.transform_.children_) MarkSubtree(child->gameObject());
 }
 
@@ -183,6 +187,7 @@ void World::Sweep() {
                                     [](const std::unique_ptr<GameObject>& go) { return !go->destroying_; });
   for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
   objects_.erase(keep, objects_.end());
+  StructureChanged();
   std::erase_if(batch_, [](GameObject* go) { return go->destroying_; });
   // Freed only now, so every weak reference reads empty from here on.
   dead.clear();
@@ -194,6 +199,7 @@ void World::DestroyAllObjects() {
     Sweep();
   }
   objects_.clear();
+  StructureChanged();
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -201,6 +207,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
   struct Mover {
     static void Move(GameObject& go, int scene) {
       go.sceneHandle_ = scene;
+      go.world_->StructureChanged();
       for (Transform* child : go.transform_.children_) Move(child->gameObject(), scene);
     }
   };
@@ -221,6 +228,7 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
   copy->transform_.CopyPlacement(original.transform_);
   if (parent != nullptr) {
     copy->transform_.parent_ = parent;
+    copy->transform_.Touch();
     parent->children_.push_back(&copy->transform_);
   }
   map.copies[&original] = copy;

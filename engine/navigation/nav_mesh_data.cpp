@@ -182,6 +182,7 @@ struct NavMeshCache::State {
   std::deque<Entry> entries;  // oldest first
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
+  std::vector<std::filesystem::path> shippedFolders;
 };
 
 NavMeshCache::NavMeshCache() : state_(std::make_unique<State>()) {}
@@ -248,6 +249,27 @@ Status NavMeshCache::Store(const std::filesystem::path& folder, const NavGeometr
   return atomic_file::Write(TileFile(folder, HashInput(geometry, settings)), out);
 }
 
+void NavMeshCache::AddShippedFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  std::lock_guard lock(state_->mutex);
+  if (std::find(state_->shippedFolders.begin(), state_->shippedFolders.end(), folder) ==
+      state_->shippedFolders.end())
+    state_->shippedFolders.push_back(folder);
+}
+
+std::shared_ptr<const NavTile> NavMeshCache::LoadShipped(const NavGeometry& geometry,
+                                                         const NavMeshBuildSettings& settings) {
+  std::vector<std::filesystem::path> folders;
+  {
+    std::lock_guard lock(state_->mutex);
+    folders = state_->shippedFolders;
+  }
+  for (const std::filesystem::path& folder : folders) {
+    if (std::shared_ptr<const NavTile> tile = Load(folder, geometry, settings)) return tile;
+  }
+  return nullptr;
+}
+
 void NavMeshCache::Clear() {
   std::lock_guard lock(state_->mutex);
   state_->entries.clear();
@@ -271,6 +293,7 @@ Result<std::unique_ptr<NavMeshData>> NavMeshData::Build(const NavGeometry& geome
   NavMeshCache& shared = NavMeshCache::Shared();
   std::shared_ptr<const NavTile> tile;
   if (cache == Cache::Use) tile = shared.Find(geometry, settings);
+  if (!tile && cache == Cache::Use) tile = shared.LoadShipped(geometry, settings);
   if (!tile && cache == Cache::Use && !cacheFolder.empty())
     tile = shared.Load(cacheFolder, geometry, settings);
   if (!tile) {

@@ -82,6 +82,10 @@ class NavMeshCache {
                const NavMeshBuildSettings& settings, const NavTile& tile);
   void Put(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
            std::shared_ptr<const NavTile> tile);
+  // A read-only folder of tiles made when the program was built (its maps' tiles), looked in after memory
+  // and before a device's own folder; a tile found there also goes into memory.
+  void AddShippedFolder(const std::filesystem::path& folder);
+  std::shared_ptr<const NavTile> LoadShipped(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
   void Clear();
   std::uint64_t hits() const;
   std::uint64_t misses() const;
@@ -103,8 +107,9 @@ class NavMeshData {
 
   enum class Cache { Use, Bypass };
   // Nothing when the geometry holds no walkable surface or the build fails; `error` then says why. With
-  // Cache::Use the tile comes from the process's NavMeshCache when the same input was built before, or
-  // from `cacheFolder` (when given) where an earlier run kept it, and a new tile is kept there.
+  // Cache::Use the tile comes from the process's NavMeshCache when the same input was built before or is in
+  // one of its shipped folders, or from `cacheFolder` (when given) where an earlier run kept it, and a new
+  // tile is kept there.
   static Result<std::unique_ptr<NavMeshData>> Build(const NavGeometry& geometry,
                                                     const NavMeshBuildSettings& settings, Cache cache = Cache::Use,
                                                     const std::filesystem::path& cacheFolder = {});

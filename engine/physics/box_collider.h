@@ -9,7 +9,10 @@ class BoxCollider : public ComponentOf<BoxCollider, Collider> {
  public:
   Vector3 size = Vector3::one();  // full edge lengths in the object's local space
 
-  Shape WorldShape() const override;
+
+ protected:
+  Shape ComputeWorldShape() const override;
+  std::array<float, 4> ShapeSettings() const override { return {size.x, size.y, size.z, 0.0f}; }
 };
 
 }  // namespace engine

@@ -13,7 +13,12 @@ class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
   float height = 2.0f;
   int direction = kY;
 
-  Shape WorldShape() const override;
+
+ protected:
+  Shape ComputeWorldShape() const override;
+  std::array<float, 4> ShapeSettings() const override {
+    return {radius, height, static_cast<float>(direction), 0.0f};
+  }
 };
 
 }  // namespace engine

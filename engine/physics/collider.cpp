@@ -1,6 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/transform.h"
@@ -45,14 +46,29 @@ void Collider::OnDestroyed() {
   if (physics_ != nullptr) physics_->Unregister(*this);
 }
 
-Shape BoxCollider::WorldShape() const {
+Shape Collider::WorldShape() const {
+  const std::uint64_t stamp = transform().PlacementStamp();
+  const std::array<float, 4> settings = ShapeSettings();
+  const float values[7] = {center.x, center.y, center.z, settings[0], settings[1], settings[2], settings[3]};
+  std::array<std::uint32_t, 7> key;
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = std::bit_cast<std::uint32_t>(values[i]);
+  if (!shapeKnown_ || stamp != shapeStamp_ || key != shapeKey_) {
+    shape_ = ComputeWorldShape();
+    shapeStamp_ = stamp;
+    shapeKey_ = key;
+    shapeKnown_ = true;
+  }
+  return shape_;
+}
+
+Shape BoxCollider::ComputeWorldShape() const {
   Vector3 s = transform().lossyScale();
   Vector3 half(std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
                std::fabs(size.z * s.z) * 0.5f);
   return Shape::Box(WorldCenter(), transform().rotation(), half);
 }
 
-Shape CapsuleCollider::WorldShape() const {
+Shape CapsuleCollider::ComputeWorldShape() const {
   Vector3 s = transform().lossyScale();
   const int axis = std::clamp(direction, 0, 2);
   float along = std::fabs(s[axis]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -29,8 +30,9 @@ class Collider : public Component {
   // The rigid body this collider moves with: the nearest one on its object or an ancestor.
   Rigidbody* attachedRigidbody() const;
   int layer() const;
-  // The collider in world units, from the transform as it stands now.
-  virtual Shape WorldShape() const = 0;
+  // The collider in world units, from the transform as it stands now; worked out again only when the
+  // transform's placement or the collider's settings changed since it last was.
+  Shape WorldShape() const;
   Aabb bounds() const { return WorldShape().Bounds(); }
   Vector3 ClosestPoint(const Vector3& point) const { return WorldShape().ClosestPoint(point); }
 
@@ -44,6 +46,10 @@ class Collider : public Component {
   std::uint32_t epoch() const { return epoch_; }
 
  protected:
+  // The shape from the transform and the settings as they stand.
+  virtual Shape ComputeWorldShape() const = 0;
+  // The settings the shape is made from besides `center` (size, radius, ...), compared bit for bit.
+  virtual std::array<float, 4> ShapeSettings() const = 0;
   Vector3 WorldCenter() const;
   float MaxScale() const;
 
@@ -52,6 +58,10 @@ class Collider : public Component {
   PhysicsWorld* physics_ = nullptr;
   std::uint64_t creationIndex_ = 0;
   std::uint32_t epoch_ = 0;
+  mutable Shape shape_;
+  mutable std::uint64_t shapeStamp_ = 0;
+  mutable std::array<std::uint32_t, 7> shapeKey_{};
+  mutable bool shapeKnown_ = false;
 };
 
 }  // namespace engine

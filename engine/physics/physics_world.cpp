@@ -138,6 +138,23 @@ void PhysicsWorld::Gather() {
   }
 }
 
+void PhysicsWorld::Regather() {
+  // Only the step's own moves ran since Gather, and they move bodies: what hangs on no body stands where it
+  // stood, so only the entries on bodies are placed again.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (e.body != nullptr) {
+      e.shape = e.collider->WorldShape();
+      e.bounds = e.shape.Bounds();
+      if (!Finite(e.bounds.min) || !Finite(e.bounds.max)) continue;
+    }
+    if (kept != i) entries_[kept] = e;
+    ++kept;
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+}
+
 void PhysicsWorld::Integrate(Rigidbody& b, float dt) const {
   b.velocity += b.velocityKick_ + b.force_ * dt;
   if (b.useGravity) b.velocity += gravity * dt;
@@ -352,7 +369,7 @@ int PhysicsWorld::MoverOf(const Rigidbody* body) const {
 }
 
 void PhysicsWorld::UpdateTriggers() {
-  Gather();
+  Regather();
   for (Entry& e : entries_) {
     if (e.body == nullptr || !e.collider->isTrigger || e.shape.kind != ShapeKind::Sphere) continue;
     const int m = MoverOf(e.body);

@@ -73,6 +73,8 @@ class PhysicsWorld {
 
   void Compact();
   void Gather();
+  // Gather again after the step's moves, placing only the colliders on bodies anew.
+  void Regather();
   void Integrate(Rigidbody& body, float dt) const;
   void MoveBody(Mover& mover, const Vector3& displacement, float dt);
   void TranslateEntries(const std::vector<int>& ids, const Vector3& delta);

@@ -291,8 +291,35 @@ std::optional<Penetration> Penetrate(const Shape& a, const Shape& b) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether capsule `c` touches `box`, as Penetrate(c, box).has_value() says, without its search along the
+// segment where three samples settle it. The signed distance to the box is convex along the segment and
+// changes by at most the distance moved, so its smallest value lies between the least sample and that sample
+// less its reach; the search only decides what falls within a rounding margin of the radius.
+bool CapsuleTouchesBox(const Shape& c, const Shape& box) {
+  const Vector3 mid = (c.segmentA + c.segmentB) * 0.5f;
+  const float halfLength = (c.segmentB - c.segmentA).magnitude() * 0.5f;
+  const float atA = SignedDistanceToBox(box, c.segmentA);
+  const float atB = SignedDistanceToBox(box, c.segmentB);
+  const float atMid = SignedDistanceToBox(box, mid);
+  const float scale = std::max({std::fabs(box.center.x), std::fabs(box.center.y), std::fabs(box.center.z),
+                                std::fabs(mid.x), std::fabs(mid.y), std::fabs(mid.z), box.halfExtents.x,
+                                box.halfExtents.y, box.halfExtents.z, halfLength, c.radius, 1.0f});
+  const float margin = scale * 1e-4f;
+  if (std::min({atA, atB, atMid}) < c.radius - margin) return true;
+  const float lowest = std::max({atMid - halfLength, atA - 2.0f * halfLength, atB - 2.0f * halfLength});
+  if (lowest > c.radius + margin) return false;
+  return SphereBox(DeepestOnSegment(c.segmentA, c.segmentB, box), c.radius, box).has_value();
+}
+
+}  // namespace
+
 bool Overlap(const Shape& a, const Shape& b) {
-  return a.Bounds().Overlaps(b.Bounds()) && Penetrate(a, b).has_value();
+  if (!a.Bounds().Overlaps(b.Bounds())) return false;
+  if (a.kind == ShapeKind::Capsule && b.kind == ShapeKind::Box) return CapsuleTouchesBox(a, b);
+  if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Capsule) return CapsuleTouchesBox(b, a);
+  return Penetrate(a, b).has_value();
 }
 
 std::optional<RayHit> Raycast(const Shape& s, const Vector3& origin, const Vector3& direction,

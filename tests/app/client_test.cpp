@@ -16,8 +16,12 @@
 #include "engine/core/world.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/navigation/nav_mesh_data.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/platform/settings.h"
 #include "game/lobby/reward_panel.h"
+#include "game/network/game_manager.h"
+#include "game/scenes/scene_registry.h"
 #include "services/backend/backend_client.h"
 #include "services/net/network_client.h"
 
@@ -63,12 +67,13 @@ TEST(Autopilot, LeadAimMeetsAMovingTarget) {
 
 TEST(ClientOptions, ParsesTheMainJobsOptions) {
   std::string error;
-  const char* argv[] = {"brontel",  "--fast", "--quiet", "--seed", "7",     "--matches", "3",
-                        "--frames", "500",    "--data",  "/tmp/x", "--lan", "10.0.0.2"};
-  auto options = ParseClientOptions(13, argv, error);
+  const char* argv[] = {"brontel", "--fast",   "--quiet", "--seed", "7",   "--matches", "3",
+                        "--frames", "500",     "--data",   "/tmp/x", "--lan", "10.0.0.2", "--mark-first-frame"};
+  auto options = ParseClientOptions(14, argv, error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->fast);
   EXPECT_TRUE(options->quiet);
+  EXPECT_TRUE(options->markFirstFrame);
   EXPECT_EQ(options->seed, 7u);
   EXPECT_EQ(options->matches, 3);
   EXPECT_EQ(options->frames, 500);
@@ -80,6 +85,7 @@ TEST(ClientOptions, ParsesTheMainJobsOptions) {
   options = ParseClientOptions(2, online, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->mode, ClientMode::Online);
+  EXPECT_FALSE(options->markFirstFrame);
   EXPECT_EQ(options->matches, 1);
   EXPECT_EQ(options->frames, ClientOptions::kDefaultFrameBudget);
 
@@ -153,6 +159,30 @@ TEST(DeviceSetup, TheClockOffsetMovesTheDevicesDate) {
     const auto drift = world.device().UtcNow() - std::chrono::system_clock::now();
     EXPECT_NEAR(std::chrono::duration<double>(drift).count() / 86400.0, moved, 0.01);
   }
+}
+
+// Every map's navigation tiles come with the program: a device visiting each map for the first time builds
+// none (a built tile would be kept in its data folder).
+TEST(DeviceSetup, TheMapsNavigationTilesAreShipped) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brontel-shipped-tiles-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  engine::NavMeshCache::Shared().Clear();
+  for (int map = 0; map < kMapCount; ++map) {
+    SCOPED_TRACE(map);
+    engine::WorldConfig config;
+    config.dataDir = data;
+    engine::World world(config);
+    engine::World::Scope scope(world);
+    SetUpDevice(world, engine::Settings());
+    RegisterScenes(world);
+    world.scenes().Load(kFirstMapBuildIndex + map);
+    for (int frame = 0; frame < 3; ++frame) world.Step(1.0f / 60.0f);
+    ASSERT_EQ(world.activeScene().buildIndex, kFirstMapBuildIndex + map);
+    ASSERT_NE(engine::NavigationWorld::Of(world).mesh(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(data / "navmesh"));
+  }
+  std::filesystem::remove_all(data);
 }
 
 TEST(DeviceSetup, APortOutOfRangeKeepsTheDefault) {
@@ -286,7 +316,18 @@ TEST(ClientJob, StartsThroughTheLobbyAndPicksAStockedWeapon) {
   job.Start();
   long long frames = 0;
   job.SetFrameObserver([&](long long) { ++frames; });
+  // The first match frame is marked once, after a frame stepped with the map's game manager in place.
+  int marks = 0;
+  long long markedAt = 0;
+  job.SetFirstMatchFrameObserver([&] {
+    ++marks;
+    markedAt = frames;
+    EXPECT_NE(GameManager::instance.get().get(), nullptr);
+  });
   const MatchSummary summary = job.PlayMatch(1);
+  EXPECT_EQ(marks, 1);
+  EXPECT_GT(markedAt, 1);
+  EXPECT_LT(markedAt, 600);
   // The map was reached (the budget ran out in the match, not before it) and nothing was settled.
   EXPECT_EQ(summary.result, "timeout");
   EXPECT_NE(summary.detail.find("the match did not end"), std::string::npos) << summary.detail;

@@ -254,6 +254,38 @@ TEST_F(ObjectTest, FindByNamePathAndTagAmongActiveObjects) {
   EXPECT_EQ(button->GetComponentInParent<Transform>(), &button->transform());
 }
 
+// The structure version moves with every change a search of all objects could see, and only with those.
+TEST_F(ObjectTest, TheStructureVersionMovesWithWhatASearchOfAllObjectsSees) {
+  world.scenes().Register("Other", 1, [] { GameObject::Create("in other"); });
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  Turret* turret = b->AddComponent<Turret>();
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"an object made", [] { GameObject::Create("c"); }, true},
+      {"a component added", [&] { b->AddComponent<Plain>(); }, true},
+      {"a component destroyed", [&] { Object::Destroy(b->GetComponent<Plain>()); }, true},
+      {"the frame that sweeps it", [&] { world.Step(0.01f); }, true},
+      {"an object kept across loads", [&] { world.DontDestroyOnLoad(*b); }, true},
+      {"a parent in another scene", [&] { a->transform().SetParent(&b->transform()); }, true},
+      {"an object destroyed", [&] { Object::Destroy(a); }, true},
+      {"a scene loaded", [&] { world.scenes().Load(1); world.Step(0.01f); }, true},
+      {"an object deactivated", [&] { b->SetActive(false); }, false},
+      {"a component disabled", [&] { turret->SetEnabled(false); }, false},
+      {"an object moved", [&] { b->transform().SetPosition({1, 2, 3}); }, false},
+      {"a frame with no change", [&] { world.Step(0.01f); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = world.structureVersion();
+    c.apply();
+    EXPECT_EQ(world.structureVersion() != before, c.moves) << c.change;
+  }
+}
+
 TEST_F(ObjectTest, NamedMessagesReachHandlersAndDerivedHandlersReplaceTheBase) {
   GameObject* root = GameObject::Create("root");
   auto* base = root->AddComponent<Turret>();

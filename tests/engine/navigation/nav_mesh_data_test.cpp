@@ -158,5 +158,35 @@ TEST(NavMeshDataTest, TilesKeptOnDiskServeTheNextRunAndDamagedOnesAreRebuilt) {
   std::filesystem::remove_all(folder);
 }
 
+// Tiles shipped with the program serve a device without a build; the device's own folder only gets the
+// tiles of geometry the program did not ship.
+TEST(NavMeshDataTest, ShippedTilesServeWithoutABuild) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("navtiles-shipped-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  NavMeshCache& cache = NavMeshCache::Shared();
+  NavGeometry geometry = FloorWithWall();
+  cache.Clear();
+  auto made = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, base / "shipped");
+  ASSERT_TRUE(made);
+
+  cache.Clear();  // a device's first run
+  cache.AddShippedFolder(base / "shipped");
+  auto shipped = NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, base / "device");
+  ASSERT_TRUE(shipped);
+  EXPECT_FALSE(std::filesystem::exists(base / "device"));  // nothing was built, so nothing kept
+  std::vector<Vector3> a, b;
+  ASSERT_TRUE(made.value()->FindPath({-5, 0, -5}, {-5, 0, 5}, NavArea::kAllAreas, a));
+  ASSERT_TRUE(shipped.value()->FindPath({-5, 0, -5}, {-5, 0, 5}, NavArea::kAllAreas, b));
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_LT(Vector3::Distance(a[i], b[i]), 1e-6f);
+
+  geometry.AddBox({5, 1, 5}, Quaternion::identity(), {1, 1, 1}, NavArea::kNotWalkable);
+  ASSERT_TRUE(NavMeshData::Build(geometry, {}, NavMeshData::Cache::Use, base / "device"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base / "device"), {}), 1);
+  cache.Clear();
+  std::filesystem::remove_all(base);
+}
+
 }  // namespace
 }  // namespace engine

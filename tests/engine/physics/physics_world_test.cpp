@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,50 @@ class PhysicsWorldTest : public testing::Test {
   World::Scope scope{world};
   std::vector<std::string> log;
 };
+
+// A collider's world shape is kept between queries; every change of its placement, its ancestors' or its
+// settings is seen at the next one.
+TEST_F(PhysicsWorldTest, TheWorldShapeFollowsEveryChangeOfPlacementAndSettings) {
+  GameObject* grand = GameObject::Create("grand");
+  GameObject* parent = GameObject::Create("parent", &grand->transform());
+  GameObject* other = GameObject::Create("other");
+  GameObject* child = GameObject::Create("child", &parent->transform());
+  auto* box = child->AddComponent<BoxCollider>();
+  auto* sphere = child->AddComponent<SphereCollider>();
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Vector3 center;
+    float half;  // the box's half edge
+  };
+  const Case cases[] = {
+      {"as made", [] {}, {0, 0, 0}, 0.5f},
+      {"the grandparent moved", [&] { grand->transform().SetPosition({1, 0, 0}); }, {1, 0, 0}, 0.5f},
+      {"the parent scaled", [&] { parent->transform().SetLocalScale({2, 2, 2}); }, {1, 0, 0}, 1.0f},
+      {"the object moved locally", [&] { child->transform().SetLocalPosition({1, 0, 0}); }, {3, 0, 0}, 1.0f},
+      {"the centre moved", [&] { box->center = {0, 1, 0}; sphere->center = {0, 1, 0}; }, {3, 2, 0}, 1.0f},
+      {"the box resized", [&] { box->size = {2, 2, 2}; }, {3, 2, 0}, 2.0f},
+      {"the parent turned", [&] { parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90)); },
+       {-1, 2, 0}, 2.0f},
+      {"the object moved to another parent",
+       [&] {
+         other->transform().SetPosition({10, 0, 0});
+         child->transform().SetParent(&other->transform(), false);
+       },
+       {11, 1, 0}, 1.0f},
+      {"the new parent moved", [&] { other->transform().SetPosition({20, 0, 0}); }, {21, 1, 0}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    const Shape shape = box->WorldShape();
+    EXPECT_LT(Vector3::Distance(shape.center, c.center), 1e-4f);
+    EXPECT_NEAR(shape.halfExtents.x, c.half, 1e-4f);
+    EXPECT_LT(Vector3::Distance(sphere->WorldShape().center, c.center), 1e-4f);
+  }
+  sphere->radius = 2.0f;
+  EXPECT_NEAR(sphere->WorldShape().radius, 2.0f, 1e-6f);
+}
 
 TEST_F(PhysicsWorldTest, TriggerEnterAndExitOncePerPairOnBothSides) {
   GameObject* zone = Make("zone", {0, 0, 0});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/math/random.h"
 #include "engine/physics/broadphase.h"
 #include "engine/physics/layer_mask.h"
 
@@ -100,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
                         {0, -1, 0},
                         0.05f}),
     [](const testing::TestParamInfo<PenetrationCase>& row) { return std::string(row.param.name); });
+
+// Overlap settles a capsule against a box from a few samples where it can; it must say what the full
+// penetration test says, also for shells grazing walls and floors by a hair.
+TEST(OverlapTest, CapsuleAndBoxAgreeWithPenetrate) {
+  Random random(7);
+  int touching = 0;
+  int apart = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Shape box = Shape::Box({random.NextRange(-50.0f, 50.0f), random.NextRange(-1.0f, 3.0f), 0},
+                                 Quaternion::Euler(0, random.NextRange(0.0f, 90.0f), 0),
+                                 {random.NextRange(0.2f, 5.0f), random.NextRange(0.2f, 2.0f),
+                                  random.NextRange(0.2f, 5.0f)});
+    const float radius = random.NextRange(0.05f, 0.6f);
+    // Near the box's surface, so many cases land within a rounding of touching.
+    const Vector3 near = box.ClosestPoint(box.center + random.NextOnUnitSphere() * 10.0f) +
+                         random.NextOnUnitSphere() * (radius + random.NextRange(-0.05f, 0.05f));
+    const Vector3 end = near + random.NextOnUnitSphere() * random.NextRange(0.0f, 1.5f);
+    const Shape capsule = Shape::Capsule(near, end, radius);
+    const bool expected = Penetrate(capsule, box).has_value();
+    ASSERT_EQ(Overlap(capsule, box), expected) << "case " << i;
+    ASSERT_EQ(Overlap(box, capsule), expected) << "case " << i;
+    (expected ? touching : apart) += 1;
+  }
+  // Both answers are well represented.
+  EXPECT_GT(touching, 1000);
+  EXPECT_GT(apart, 1000);
+}
 
 TEST(RaycastShapeTest, HitsTheNearSideAndMissesFromInside) {
   Shape box = Shape::Box({5, 0, 0}, Quaternion::identity(), {1, 1, 1});
