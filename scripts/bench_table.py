@@ -29,7 +29,8 @@ def load(program):
 
 def run_of(program, benchmark):
     for run in load(program):
-        if run.get("name", "").split("/")[0] == benchmark and run.get("run_type", "iteration") == "iteration":
+        name = run.get("name", "")
+        if (name == benchmark or name.startswith(benchmark + "/")) and run.get("run_type", "iteration") == "iteration":
             return run
     return None
 
@@ -85,9 +86,9 @@ simple("Offline match, simulated s per wall s", "client_match_bench", "BM_Offlin
        "simSecondsPerWallSecond", "×", "≥ 400×", lambda v: v >= 400)
 simple("Heap allocations per frame after warm-up", "client_match_bench", "BM_OfflineMatchFast",
        "allocationsPerFrame", "", "0", lambda v: v == 0)
-simple("Wire bytes per player, up (IP level)", "net_bench", "BM_OnlineMatchWireBytes", "upBytesPerSecond",
+simple("Wire bytes per player, up (IP level)", "online_match_bench", "BM_OnlineMatchWireBytes", "upBytesPerSecond",
        "B/s", "≤ 1000 B/s", lambda v: v <= 1000)
-simple("Wire bytes per player, down (IP level)", "net_bench", "BM_OnlineMatchWireBytes", "downBytesPerSecond",
+simple("Wire bytes per player, down (IP level)", "online_match_bench", "BM_OnlineMatchWireBytes", "downBytesPerSecond",
        "B/s", "≤ 3000 B/s", lambda v: v <= 3000)
 ratio("Relay, 8 peers, one core, vs raw ENet fan-out", "net_bench", "BM_RoomServerRelay8", "messagesPerSecond",
       "net_bench", "BM_RawEnetFanout8", "messagesPerSecond", "≥ 0.8×", lambda v: v >= 0.8)
@@ -95,17 +96,22 @@ simple("Room server at 2× capacity: newest state p99", "net_bench", "BM_RoomSer
        "newestStateLatencyP99Ms", "ms", "≤ 100 ms", lambda v: v <= 100)
 simple("Room server at 2× capacity: reliable delivered", "net_bench", "BM_RoomServerOverload",
        "reliableDeliveredFraction", "", "1 (all)", lambda v: v >= 1.0)
-simple("Top-10 over 100k records, handler p99", "backend_bench", "BM_TopTenHandler", "p99Micros", "µs",
+simple("Top-10 over 100k records, handler p99", "backend_bench", "BM_TopTenHandler/http:0/pg:0/fresh:0", "p99Micros", "µs",
        "≤ 50 µs", lambda v: v <= 50)
-ratio("Top-10 handler per core vs raw SQLite", "backend_bench", "BM_TopTenHandler", "requestsPerSecond",
+ratio("Top-10 handler per core vs raw SQLite", "backend_bench", "BM_TopTenHandler/http:0/pg:0/fresh:0", "requestsPerSecond",
       "backend_bench", "BM_RawSqliteTopTen", "requestsPerSecond", "≥ 0.6×", lambda v: v >= 0.6)
+simple("Same, each read after a write to its class (p99)", "backend_bench", "BM_TopTenHandler/http:0/pg:0/fresh:1",
+       "p99Micros", "µs", "≤ 50 µs", lambda v: v <= 50)
+ratio("Same, each read after a write, vs raw SQLite", "backend_bench", "BM_TopTenHandler/http:0/pg:0/fresh:1",
+      "requestsPerSecond", "backend_bench", "BM_RawSqliteTopTen", "requestsPerSecond", "≥ 0.6×",
+      lambda v: v >= 0.6)
 simple("Top-10 over HTTP keep-alive", "backend_bench", "BM_TopTenHttpKeepAlive", "requestsPerCpuSecond",
        "req/CPU-s", "≥ 20,000", lambda v: v >= 20000)
-cores, _ = counter("backend_bench", "BM_LoginsAllCores", "cores")
-ratio("Log-ins per s vs cores ÷ one Argon2id hash", "backend_bench", "BM_LoginsAllCores", "loginsPerSecond",
+cores, _ = counter("backend_bench", "BM_LoginsAllCores/helpers:1", "cores")
+ratio("Log-ins per s vs cores ÷ one Argon2id hash", "backend_bench", "BM_LoginsAllCores/helpers:1", "loginsPerSecond",
       "backend_bench", "BM_Argon2idHash", "hashesPerSecond", "≥ 0.9×", lambda v: v >= 0.9,
       scale=cores if cores else 1.0)
-simple("Launch to first match frame (second launch)", "client_match_bench", "BM_LaunchToFirstFrame",
+simple("Launch to first match frame (second launch)", "client_launch_bench", "BM_LaunchToFirstFrame",
        "launchToFirstFrameMs", "ms", "≤ 30 ms", lambda v: v <= 30)
 
 headers = ("Measure", "Figure", "Reference (same run)", "Target", "Met")
