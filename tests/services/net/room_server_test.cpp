@@ -480,15 +480,20 @@ TEST(RoomServer, PropertyChangesAndStreamsAreRateLimited) {
   }
 }
 
+// One tick of a device's states: a single view's, its bytes the sequence number.
 Message State(int view, int seq) {
   Message m = Of(MsgType::Stream);
-  m.viewId = view;
-  m.args = {Value(std::int16_t(seq))};
+  m.states = {{view, {static_cast<std::uint8_t>(seq)}}};
   return m;
 }
 
-// What waits for one connection's next unreliable packet is capped at one datagram: past it, an older state
-// of the same view goes first, then the oldest state.
+// The view and sequence number of a relayed tick.
+std::pair<int, int> ViewAndSeq(const Message& event) {
+  return {event.states.at(0).viewId, event.states.at(0).bytes.at(0)};
+}
+
+// What waits for one connection's next unreliable packet is capped at one datagram: past it, an older tick of
+// the same device goes first, then the oldest tick.
 TEST(RoomServer, StatesPastOneDatagramDropTheOldestFirst) {
   Message event = State(1001, 0);
   event.type = MsgType::StreamEvent;
@@ -497,16 +502,16 @@ TEST(RoomServer, StatesPastOneDatagramDropTheOldestFirst) {
   EncodeMessage(event, one);
   struct Case {
     const char* what;
-    std::vector<std::pair<int, int>> sent, kept;  // view, seq
+    std::vector<std::pair<int, int>> sent, kept;  // view (1001: device a, 3001: device c), seq
   };
   const std::vector<Case> cases = {
-      {"an older state of the view goes first",
-       {{1002, 0}, {1001, 0}, {1003, 0}, {1001, 1}},
-       {{1002, 0}, {1003, 0}, {1001, 1}}},
+      {"an older tick of the same device goes first",
+       {{3001, 0}, {1001, 0}, {3001, 1}, {1001, 1}},
+       {{3001, 0}, {3001, 1}, {1001, 1}}},
       {"else the oldest goes",
-       {{1001, 0}, {1002, 0}, {1003, 0}, {1004, 0}},
-       {{1002, 0}, {1003, 0}, {1004, 0}}},
-      {"a flood of one view keeps its newest",
+       {{1001, 0}, {1001, 1}, {1001, 2}, {3001, 0}},
+       {{1001, 1}, {1001, 2}, {3001, 0}}},
+      {"a flood of one device keeps its newest",
        {{1001, 0}, {1001, 1}, {1001, 2}, {1001, 3}, {1001, 4}},
        {{1001, 2}, {1001, 3}, {1001, 4}}},
       {"within the cap nothing goes", {{1001, 0}, {1001, 1}}, {{1001, 0}, {1001, 1}}},
@@ -516,15 +521,17 @@ TEST(RoomServer, StatesPastOneDatagramDropTheOldestFirst) {
     HubSettings s;
     s.server.maxPendingUnreliableBytes = 3 * one.size();
     RoomFixture f(s);
+    RawClient third{f.hub};
+    third.Send({Hello("c"), Of(MsgType::JoinRandom)});
+    Pump(f.hub);
+    f.b.Collect();
     f.b.inbox.clear();
-    std::vector<Message> states;
-    for (auto [view, seq] : c.sent) states.push_back(State(view, seq));
-    f.a.Send(states);
+    for (auto [view, seq] : c.sent) (view == 1001 ? f.a : third).Send({State(view, seq)});
     Pump(f.hub);
     f.b.Collect();
     std::vector<std::pair<int, int>> kept;
     for (const Message& m : f.b.inbox)
-      if (m.type == MsgType::StreamEvent) kept.push_back({m.viewId, *m.args[0].GetIf<std::int16_t>()});
+      if (m.type == MsgType::StreamEvent) kept.push_back(ViewAndSeq(m));
     EXPECT_EQ(kept, c.kept);
     // Dropped states no longer count as queued.
     EXPECT_EQ(f.hub.server().queuedBytes(f.b.id), 0u);
@@ -541,7 +548,11 @@ TEST(RoomServer, ReliableMessagesSurviveAFloodOfStates) {
   constexpr int kPackets = 20, kStates = 50;
   for (int i = 0; i < kPackets; ++i) {
     std::vector<Message> packet;
-    for (int k = 0; k < kStates; ++k) packet.push_back(State(1001 + k % 2, i * kStates + k));
+    for (int k = 0; k < kStates; ++k) {  // ticks of the device's two views
+      Message tick = State(1001, (i * kStates + k) % 256);
+      tick.states.push_back({1002, tick.states[0].bytes});
+      packet.push_back(tick);
+    }
     packet.push_back(f.Call("Shot" + std::to_string(i)));
     f.a.Send(packet);
   }
@@ -558,13 +569,14 @@ TEST(RoomServer, ReliableMessagesSurviveAFloodOfStates) {
   int newest[2] = {-1, -1};
   for (const Message& m : f.b.inbox) {
     if (m.type == MsgType::RpcEvent) calls.push_back(m.name);
-    if (m.type == MsgType::StreamEvent) newest[m.viewId - 1001] = *m.args[0].GetIf<std::int16_t>();
+    if (m.type != MsgType::StreamEvent) continue;
+    for (const ViewState& state : m.states) newest[state.viewId - 1001] = state.bytes.at(0);
   }
   ASSERT_EQ(calls.size(), static_cast<std::size_t>(kPackets));
   for (int i = 0; i < kPackets; ++i)
     EXPECT_EQ(calls[static_cast<std::size_t>(i)], "Shot" + std::to_string(i));
-  EXPECT_EQ(newest[0], kPackets * kStates - 2);
-  EXPECT_EQ(newest[1], kPackets * kStates - 1);
+  EXPECT_EQ(newest[0], (kPackets * kStates - 1) % 256);
+  EXPECT_EQ(newest[1], (kPackets * kStates - 1) % 256);
 }
 
 // A room's event is encoded once and, when nothing else waits for its recipients, sent as one packet to all.
