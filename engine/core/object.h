@@ -48,25 +48,27 @@ class Object {
   virtual ~Object();
 
   // False once the object has been destroyed (swept at the end of a frame).
-  bool alive() const { return slot_ != nullptr && slot_->generation.load(std::memory_order_relaxed) == generation_; }
+  bool alive() const {
+    return slot_ != nullptr && slot_->generation.load(std::memory_order_relaxed) == generation_;
+  }
 
   const detail::ObjectSlot* slot() const { return slot_; }
   std::uint32_t generation() const { return generation_; }
 
-  // Copies a registered template (see Templates) into the active scene, or under `parent`. Returns nullptr and
-  // logs an error when no template has that name.
+  // Copies a registered template (see Templates) into the active scene, or under `parent`. Returns nullptr
+  // and logs an error when no template has that name.
   static GameObject* Instantiate(const std::string& templateName);
-  static GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent = nullptr);
+  static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent = nullptr);
   // Deep copy of an object, its descendants and their components. References inside the copied hierarchy
   // (Ref fields of the copied components) are pointed at the copies; references outside it are kept.
   static GameObject* Instantiate(const GameObject* original);
   static GameObject* Instantiate(const GameObject* original, Transform* parent);
-  static GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent = nullptr);
+  static GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent = nullptr);
 
-  // Deferred to the end of the frame (or `delay` seconds of scene time later). Destroying an object destroys its
-  // descendants; their components get OnDisabled (when enabled) and OnDestroyed.
+  // Deferred to the end of the frame (or `delay` seconds of scene time later). Destroying an object destroys
+  // its descendants; their components get OnDisabled (when enabled) and OnDestroyed.
   static void Destroy(GameObject* object, float delay = 0.0f);
   static void Destroy(Component* component, float delay = 0.0f);
   static void Destroy(GameObject& object, float delay = 0.0f) { Destroy(&object, delay); }
@@ -81,6 +83,9 @@ class Object {
   static T* FindObjectOfType(bool includeInactive = false);
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  // The same into `found` (cleared first), for searches repeated every frame into one kept buffer.
+  template <class T>
+  static void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false);
 
  protected:
   // Used by the world when it sweeps a destroyed object: every weak reference to it reads empty from now on.
@@ -111,6 +116,13 @@ T* Object::FindObjectOfType(bool includeInactive) {
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> found;
+  FindObjectsOfType(found, includeInactive);
+  return found;
+}
+
+template <class T>
+void Object::FindObjectsOfType(std::vector<T*>& found, bool includeInactive) {
+  found.clear();
   detail::VisitComponents(
       includeInactive,
       [](Component* c, void* ctx) {
@@ -118,7 +130,6 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
         return true;
       },
       &found);
-  return found;
 }
 
 }  // namespace engine
