@@ -106,8 +106,8 @@ Player* Autopilot::NearestEnemy(Player& self) const {
   float best = std::numeric_limits<float>::max();
   if (++tankListAge_ >= kTankListQueries) {
     tankListAge_ = 0;
-    tanks_.clear();
-    for (Player* tank : engine::Object::FindObjectsOfType<Player>(true)) tanks_.emplace_back(tank);
+    engine::Object::FindObjectsOfType(foundTanks_, true);
+    tanks_.assign(foundTanks_.begin(), foundTanks_.end());
   }
   for (const engine::Ref<Player>& ref : tanks_) {
     Player* other = ref.get();
@@ -126,7 +126,8 @@ Player* Autopilot::NearestEnemy(Player& self) const {
 const engine::GameObject* Autopilot::NearestHealth(const engine::Vector3& here) const {
   const engine::GameObject* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (PowerupHealth* pickup : engine::Object::FindObjectsOfType<PowerupHealth>()) {
+  engine::Object::FindObjectsOfType(foundPickups_);
+  for (PowerupHealth* pickup : foundPickups_) {
     const engine::GameObject& go = pickup->gameObject();
     if (!go.activeInHierarchy()) continue;
     const float d = (go.transform().position() - here).sqrMagnitude();

@@ -13,6 +13,7 @@
 namespace brontel {
 class GameManager;
 class Player;
+class PowerupHealth;
 }  // namespace brontel
 
 namespace brontel::app {
@@ -79,6 +80,9 @@ class Autopilot : public engine::InputSource {
   static constexpr int kTankListQueries = 30;
   mutable std::vector<engine::Ref<Player>> tanks_;
   mutable int tankListAge_ = kTankListQueries;
+  // Search results, kept so that a search repeated every frame allocates nothing.
+  mutable std::vector<Player*> foundTanks_;
+  mutable std::vector<PowerupHealth*> foundPickups_;
   // Stuck detection: where the tank was when the current check started, and since when.
   // The target's last position, to estimate its velocity.
   const Player* lastTarget_ = nullptr;
