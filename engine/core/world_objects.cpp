@@ -178,14 +178,19 @@ void World::Sweep() {
       std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
     }
   }
-  std::vector<std::unique_ptr<GameObject>> dead;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [](const std::unique_ptr<GameObject>& go) { return !go->destroying_; });
-  for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
-  objects_.erase(keep, objects_.end());
+  // The survivors keep their order; the dead wait in a buffer that keeps its capacity.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->destroying_) {
+      dead_.push_back(std::move(objects_[i]));
+    } else if (kept++ != i) {
+      objects_[kept - 1] = std::move(objects_[i]);
+    }
+  }
+  objects_.resize(kept);
   std::erase_if(batch_, [](GameObject* go) { return go->destroying_; });
   // Freed only now, so every weak reference reads empty from here on.
-  dead.clear();
+  dead_.clear();
 }
 
 void World::DestroyAllObjects() {
