@@ -1,5 +1,8 @@
 #include "game/network/property_changes.h"
 
+#include <functional>
+#include <map>
+
 namespace brontel {
 
 engine::ReusedBuffers<net::Table>& PropertyChanges::SetsOf(std::string_view key) {
