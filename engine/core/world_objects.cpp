@@ -5,6 +5,7 @@
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
+#include "engine/core/reused_buffers.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -228,8 +229,10 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
     copy->transform_.parent_ = parent;
     parent->children_.push_back(&copy->transform_);
   }
-  map.copies[&original] = copy;
-  map.copies[&original.transform_] = &copy->transform_;
+  map.Add(&original, copy);
+  map.Add(&original.transform_, &copy->transform_);
+  copy->components_.reserve(original.components_.size());
+  copy->transform_.children_.reserve(original.transform_.children_.size());
   for (const auto& c : original.components_) {
     if (c->destroying_) continue;
     std::unique_ptr<Component> clone = c->Clone();
@@ -237,7 +240,7 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
       log_.Warning("Instantiate: a component of " + original.name + " cannot be copied and is left out");
       continue;
     }
-    map.copies[c.get()] = clone.get();
+    map.Add(c.get(), clone.get());
     copy->Attach(std::move(clone));
   }
   for (Transform* child : original.transform_.children_) {
@@ -255,7 +258,12 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, co
   CreationBatch batch(*this);
   int scene = parent != nullptr ? parent->gameObject().sceneHandle_
                                 : (creationScene_ != 0 ? creationScene_ : activeScene_);
-  detail::CloneMap map;
+  // Kept from one copy to the next; a copy made while another is being made (from a copied component's
+  // constructor, say) takes a map of its own.
+  thread_local ReusedBuffers<detail::CloneMap> maps;
+  auto lease = maps.Take();
+  detail::CloneMap& map = *lease;
+  map.Clear();
   GameObject* copy;
   {
     detail::CloneScope cloning(map);
