@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_pool.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -46,6 +47,12 @@ class Object {
   Object(const Object&);
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Objects come and go all through a match (shells, effects, floating texts); their storage is recycled
+  // through the routine frames' free lists by size instead of going back to the heap. The virtual destructor
+  // hands the dynamic type's size to the delete.
+  static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+  static void operator delete(void* object, std::size_t size) noexcept { detail::FreeFrame(object, size); }
 
   // False once the object has been destroyed (swept at the end of a frame).
   bool alive() const {
