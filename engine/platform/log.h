@@ -28,7 +28,7 @@ class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;
   static constexpr std::size_t kDefaultCapacity = 20000;
-  static constexpr std::size_t kTextBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kTextBytes = std::size_t{4} << 20;
 
   explicit Log(std::string prefix = {}) : prefix_(std::move(prefix)) {}
   Log(const Log&) = delete;

@@ -25,7 +25,7 @@ std::string LineText(int i) {
 
 TEST(LogRingTest, WhenTheTextRingIsUsedUpTheOldestEntriesGoAndTheRestStayIntact) {
   Log log;
-  constexpr int kLines = 4000;  // about 2.6 MiB of text, more than twice round the ring
+  constexpr int kLines = 10000;  // about 6.5 MB of text, more than once round the ring and under the entry cap
   for (int i = 0; i < kLines; ++i) log.Info(LineText(i));
   const std::vector<std::string> kept = Texts(log);
   ASSERT_GT(kept.size(), 1000u);
