@@ -106,8 +106,8 @@ Player* Autopilot::NearestEnemy(Player& self) const {
   float best = std::numeric_limits<float>::max();
   if (++tankListAge_ >= kTankListQueries) {
     tankListAge_ = 0;
-    tanks_.clear();
-    for (Player* tank : engine::Object::FindObjectsOfType<Player>(true)) tanks_.emplace_back(tank);
+    engine::Object::FindObjectsOfType(foundTanks_, true);
+    tanks_.assign(foundTanks_.begin(), foundTanks_.end());
   }
   for (const engine::Ref<Player>& ref : tanks_) {
     Player* other = ref.get();
@@ -132,7 +132,8 @@ const engine::GameObject* Autopilot::NearestHealth(const engine::Vector3& here) 
     pickupsVersion_ = world_.structureVersion();
     pickupsFound_ = true;
     pickups_.clear();
-    for (PowerupHealth* pickup : engine::Object::FindObjectsOfType<PowerupHealth>(true)) pickups_.emplace_back(pickup);
+    engine::Object::FindObjectsOfType(foundPickups_, true);
+    pickups_.assign(foundPickups_.begin(), foundPickups_.end());
   }
   for (const engine::Ref<PowerupHealth>& ref : pickups_) {
     const PowerupHealth* pickup = ref.get();

@@ -84,6 +84,9 @@ class Autopilot : public engine::InputSource {
   mutable std::vector<engine::Ref<PowerupHealth>> pickups_;
   mutable std::uint64_t pickupsVersion_ = 0;
   mutable bool pickupsFound_ = false;
+  // Search results, kept so that a repeated search allocates nothing.
+  mutable std::vector<Player*> foundTanks_;
+  mutable std::vector<PowerupHealth*> foundPickups_;
   // Stuck detection: where the tank was when the current check started, and since when.
   // The target's last position, to estimate its velocity.
   const Player* lastTarget_ = nullptr;

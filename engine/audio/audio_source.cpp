@@ -35,8 +35,20 @@ bool AudioSource::CanPlay(const char* what) {
 
 void AudioSource::Record(const AudioClip& c, bool oneShot, float volume) {
   ++playCount_;
-  history_.push_back({c.name, world().time().time(), oneShot, volume, pitch_});
-  if (history_.size() > kHistoryCapacity) history_.pop_front();
+  const float now = world().time().time();
+  if (history_.size() < kHistoryCapacity) {
+    if (history_.empty()) history_.reserve(kHistoryCapacity);
+    history_.push_back({c.name, now, oneShot, volume, pitch_});
+    return;
+  }
+  // Full: the oldest record moves to the back and takes the new start, its name's storage kept.
+  std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+  PlayRecord& newest = history_.back();
+  newest.clip.assign(c.name);
+  newest.time = now;
+  newest.oneShot = oneShot;
+  newest.volume = volume;
+  newest.pitch = pitch_;
 }
 
 void AudioSource::Play() {

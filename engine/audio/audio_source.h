@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
   float time() const { return static_cast<float>(time_); }  // position in the clip
   std::size_t oneShotsPlaying() const { return oneShots_.size(); }
   // The latest starts, oldest first (at most kHistoryCapacity), and how many there were in all.
-  const std::deque<PlayRecord>& history() const { return history_; }
+  const std::vector<PlayRecord>& history() const { return history_; }
   int playCount() const { return playCount_; }
 
   void Tick(float dt);
@@ -67,8 +66,8 @@ class AudioSource final : public ComponentOf<AudioSource> {
   bool playing_ = false;
   bool paused_ = false;
   double time_ = 0.0;
-  std::vector<double> oneShots_;  // seconds left of each
-  std::deque<PlayRecord> history_;
+  std::vector<double> oneShots_;     // seconds left of each
+  std::vector<PlayRecord> history_;  // once full, the oldest record is reused for the newest
   int playCount_ = 0;
 };
 

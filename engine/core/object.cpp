@@ -1,7 +1,6 @@
 #include "engine/core/object.h"
 
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clone_map.h"
@@ -75,8 +74,7 @@ void ForgetClonedRef(void* ref) {
 }
 
 Object* MapClone(const CloneMap& map, const Object* original) {
-  auto it = map.copies.find(original);
-  return it == map.copies.end() ? nullptr : it->second;
+  return map.Find(original);
 }
 
 void VisitComponents(bool includeInactive, ComponentVisitor visitor, void* context) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_pool.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -47,26 +48,34 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
+  // Objects come and go all through a match (shells, effects, floating texts); their storage is recycled
+  // through the routine frames' free lists by size instead of going back to the heap. The virtual destructor
+  // hands the dynamic type's size to the delete.
+  static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+  static void operator delete(void* object, std::size_t size) noexcept { detail::FreeFrame(object, size); }
+
   // False once the object has been destroyed (swept at the end of a frame).
-  bool alive() const { return slot_ != nullptr && slot_->generation.load(std::memory_order_relaxed) == generation_; }
+  bool alive() const {
+    return slot_ != nullptr && slot_->generation.load(std::memory_order_relaxed) == generation_;
+  }
 
   const detail::ObjectSlot* slot() const { return slot_; }
   std::uint32_t generation() const { return generation_; }
 
-  // Copies a registered template (see Templates) into the active scene, or under `parent`. Returns nullptr and
-  // logs an error when no template has that name.
+  // Copies a registered template (see Templates) into the active scene, or under `parent`. Returns nullptr
+  // and logs an error when no template has that name.
   static GameObject* Instantiate(const std::string& templateName);
-  static GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent = nullptr);
+  static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent = nullptr);
   // Deep copy of an object, its descendants and their components. References inside the copied hierarchy
   // (Ref fields of the copied components) are pointed at the copies; references outside it are kept.
   static GameObject* Instantiate(const GameObject* original);
   static GameObject* Instantiate(const GameObject* original, Transform* parent);
-  static GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent = nullptr);
+  static GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent = nullptr);
 
-  // Deferred to the end of the frame (or `delay` seconds of scene time later). Destroying an object destroys its
-  // descendants; their components get OnDisabled (when enabled) and OnDestroyed.
+  // Deferred to the end of the frame (or `delay` seconds of scene time later). Destroying an object destroys
+  // its descendants; their components get OnDisabled (when enabled) and OnDestroyed.
   static void Destroy(GameObject* object, float delay = 0.0f);
   static void Destroy(Component* component, float delay = 0.0f);
   static void Destroy(GameObject& object, float delay = 0.0f) { Destroy(&object, delay); }
@@ -81,6 +90,9 @@ class Object {
   static T* FindObjectOfType(bool includeInactive = false);
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  // The same into `found` (cleared first), for searches repeated every frame into one kept buffer.
+  template <class T>
+  static void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false);
 
  protected:
   // Used by the world when it sweeps a destroyed object: every weak reference to it reads empty from now on.
@@ -111,6 +123,13 @@ T* Object::FindObjectOfType(bool includeInactive) {
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> found;
+  FindObjectsOfType(found, includeInactive);
+  return found;
+}
+
+template <class T>
+void Object::FindObjectsOfType(std::vector<T*>& found, bool includeInactive) {
+  found.clear();
   detail::VisitComponents(
       includeInactive,
       [](Component* c, void* ctx) {
@@ -118,7 +137,6 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
         return true;
       },
       &found);
-  return found;
 }
 
 }  // namespace engine

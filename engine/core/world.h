@@ -279,6 +279,7 @@ class World {
   RoutineScheduler routines_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<std::unique_ptr<GameObject>> dead_;     // swept objects, freed at the end of a sweep
   std::vector<SceneRecord> sceneRecords_;
   int activeScene_ = 0;
   int persistentScene_ = 0;

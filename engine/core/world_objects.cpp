@@ -5,6 +5,7 @@
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
+#include "engine/core/reused_buffers.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -182,15 +183,20 @@ void World::Sweep() {
       std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
     }
   }
-  std::vector<std::unique_ptr<GameObject>> dead;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [](const std::unique_ptr<GameObject>& go) { return !go->destroying_; });
-  for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
-  objects_.erase(keep, objects_.end());
+  // The survivors keep their order; the dead wait in a buffer that keeps its capacity.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->destroying_) {
+      dead_.push_back(std::move(objects_[i]));
+    } else if (kept++ != i) {
+      objects_[kept - 1] = std::move(objects_[i]);
+    }
+  }
+  objects_.resize(kept);
   StructureChanged();
   std::erase_if(batch_, [](GameObject* go) { return go->destroying_; });
   // Freed only now, so every weak reference reads empty from here on.
-  dead.clear();
+  dead_.clear();
 }
 
 void World::DestroyAllObjects() {
@@ -231,8 +237,10 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
     copy->transform_.Touch();
     parent->children_.push_back(&copy->transform_);
   }
-  map.copies[&original] = copy;
-  map.copies[&original.transform_] = &copy->transform_;
+  map.Add(&original, copy);
+  map.Add(&original.transform_, &copy->transform_);
+  copy->components_.reserve(original.components_.size());
+  copy->transform_.children_.reserve(original.transform_.children_.size());
   for (const auto& c : original.components_) {
     if (c->destroying_) continue;
     std::unique_ptr<Component> clone = c->Clone();
@@ -240,7 +248,7 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
       log_.Warning("Instantiate: a component of " + original.name + " cannot be copied and is left out");
       continue;
     }
-    map.copies[c.get()] = clone.get();
+    map.Add(c.get(), clone.get());
     copy->Attach(std::move(clone));
   }
   for (Transform* child : original.transform_.children_) {
@@ -258,7 +266,12 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, co
   CreationBatch batch(*this);
   int scene = parent != nullptr ? parent->gameObject().sceneHandle_
                                 : (creationScene_ != 0 ? creationScene_ : activeScene_);
-  detail::CloneMap map;
+  // Kept from one copy to the next; a copy made while another is being made (from a copied component's
+  // constructor, say) takes a map of its own.
+  thread_local ReusedBuffers<detail::CloneMap> maps;
+  auto lease = maps.Take();
+  detail::CloneMap& map = *lease;
+  map.Clear();
   GameObject* copy;
   {
     detail::CloneScope cloning(map);

@@ -37,17 +37,32 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask) {
-  return Current().OverlapSphere(center, radius, layerMask);
+  std::vector<Collider*> found;
+  OverlapSphere(center, radius, layerMask, found);
+  return found;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius,
                                               std::string_view layerName) {
+  std::vector<Collider*> found;
+  OverlapSphere(center, radius, layerName, found);
+  return found;
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                            std::vector<Collider*>& found) {
+  Current().OverlapSphere(center, radius, layerMask, found);
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, std::string_view layerName,
+                            std::vector<Collider*>& found) {
+  found.clear();
   int layer = LayerMask::NameToLayer(layerName);
   if (layer < 0) {
     World::Current().log().Warning("OverlapSphere: no layer named \"" + std::string(layerName) + "\"");
-    return {};
+    return;
   }
-  return Current().OverlapSphere(center, radius, 1 << layer);
+  Current().OverlapSphere(center, radius, 1 << layer, found);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {

@@ -29,6 +29,11 @@ class Physics {
   // The same on the one layer of that name; an unknown name finds nothing (and is logged).
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                               std::string_view layerName);
+  // The same into `found` (cleared first), for callers that query every frame and keep one buffer.
+  static void OverlapSphere(const Vector3& center, float radius, int layerMask,
+                            std::vector<Collider*>& found);
+  static void OverlapSphere(const Vector3& center, float radius, std::string_view layerName,
+                            std::vector<Collider*>& found);
 
   // The nearest collider along the ray; a collider the ray starts inside is not hit.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,

@@ -440,9 +440,10 @@ bool PhysicsWorld::QueryVisible(const Collider& c, int layerMask) const {
          (queriesHitTriggers || !c.isTrigger);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask) const {
-  std::vector<Collider*> found;
-  if (!(radius >= 0.0f)) return found;
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                 std::vector<Collider*>& found) const {
+  found.clear();
+  if (!(radius >= 0.0f)) return;
   const Shape sphere = Shape::Sphere(center, radius);
   const Aabb box = sphere.Bounds();
   for (Collider* c : colliders_) {
@@ -450,7 +451,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     Shape s = c->WorldShape();
     if (box.Overlaps(s.Bounds()) && engine::Overlap(sphere, s)) found.push_back(c);
   }
-  return found;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,

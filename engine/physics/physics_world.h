@@ -40,7 +40,8 @@ class PhysicsWorld {
   // trigger contacts that began or ended are reported.
   void Step(float dt);
 
-  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask) const;
+  // Into `found`, cleared first.
+  void OverlapSphere(const Vector3& center, float radius, int layerMask, std::vector<Collider*>& found) const;
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                RaycastHit* hit) const;
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,

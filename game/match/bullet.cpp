@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reused_buffers.h"
 #include "engine/core/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
@@ -85,7 +86,12 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
   if (IsGameOver()) return;
   Player* target = other.gameObject().GetComponent<Player>();
   Player* origin = OwnerTank();
-  std::vector<Player*> victims;
+  // Scratch lists that keep their capacity; a hit that sets off another hit takes lists of its own.
+  thread_local engine::ReusedBuffers<std::vector<Player*>> victimLists;
+  thread_local engine::ReusedBuffers<std::vector<engine::Collider*>> hitLists;
+  auto victimsLease = victimLists.Take();
+  std::vector<Player*>& victims = *victimsLease;
+  victims.clear();
   const engine::Vector3 here = transform().position();
   if (target != nullptr) {
     if (IsFriendlyFire(origin, target)) return;
@@ -97,7 +103,9 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
     victims.push_back(target);
   }
   if (maxTargets > 1) {
-    for (engine::Collider* c : engine::Physics::OverlapSphere(here, explosionRange, kPlayerLayerMask)) {
+    auto hits = hitLists.Take();
+    engine::Physics::OverlapSphere(here, explosionRange, kPlayerLayerMask, *hits);
+    for (engine::Collider* c : *hits) {
       if (static_cast<int>(victims.size()) >= maxTargets) break;
       Player* tank = c->gameObject().GetComponent<Player>();
       if (tank == nullptr || std::find(victims.begin(), victims.end(), tank) != victims.end()) continue;

@@ -79,37 +79,38 @@ void Player::OnRespawnCall(std::int16_t senderId, const net::NetworkMessageInfo&
 void Player::OnGiveUpCall(const net::NetworkMessageInfo& info) {
   if (FromOwner(info, "GiveUp")) GiveUp();
 }
-void Player::OnShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                          const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShoot")) CmdShoot(std::move(position), angle);
+  if (FromOwner(info, "CmdShoot")) CmdShoot(position, angle);
 }
-void Player::OnShootLandMineCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnShootLandMineCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                                  const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShootLandMine")) CmdShootLandMine(std::move(position), angle);
+  if (FromOwner(info, "CmdShootLandMine")) CmdShootLandMine(position, angle);
 }
-void Player::OnShootGrenedeCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnShootGrenedeCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                                 const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShootGrenede")) CmdShootGrenede(std::move(position), angle);
+  if (FromOwner(info, "CmdShootGrenede")) CmdShootGrenede(position, angle);
 }
-void Player::OnShootThroughCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnShootThroughCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                                 const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShootThrough")) CmdShootThrough(std::move(position), angle);
+  if (FromOwner(info, "CmdShootThrough")) CmdShootThrough(position, angle);
 }
-void Player::OnShoot2Call(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target,
-                          const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShoot2")) CmdShoot2(std::move(position), angle, target);
+void Player::OnShoot2Call(const std::vector<std::int16_t>& position, std::int16_t angle,
+                          engine::Vector3 target, const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdShoot2")) CmdShoot2(position, angle, target);
 }
-void Player::OnTrippleShootCall(std::vector<std::int16_t> position, std::int16_t angle,
-                                std::vector<engine::Vector3> target, const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdTrippleShoot")) CmdTrippleShoot(std::move(position), angle, std::move(target));
-}
-void Player::OnNuclearShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnTrippleShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
+                                const std::vector<engine::Vector3>& target,
                                 const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdNuclearShoot")) CmdNuclearShoot(std::move(position), angle);
+  if (FromOwner(info, "CmdTrippleShoot")) CmdTrippleShoot(position, angle, target);
 }
-void Player::OnShootBotCall(std::vector<std::int16_t> position, std::int16_t angle,
+void Player::OnNuclearShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
+                                const net::NetworkMessageInfo& info) {
+  if (FromOwner(info, "CmdNuclearShoot")) CmdNuclearShoot(position, angle);
+}
+void Player::OnShootBotCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                             const net::NetworkMessageInfo& info) {
-  if (FromOwner(info, "CmdShootBot")) CmdShootBot(std::move(position), angle);
+  if (FromOwner(info, "CmdShootBot")) CmdShootBot(position, angle);
 }
 
 net::NetworkView* Player::GetView() const {
@@ -389,6 +390,12 @@ std::int16_t Player::YawOfDirection(engine::Vector2 direction) {
 }
 
 std::vector<std::int16_t> Player::EncodeShotPosition(const engine::Vector3& muzzle) {
+  std::vector<std::int16_t> out;
+  EncodeShotPosition(muzzle, out);
+  return out;
+}
+
+void Player::EncodeShotPosition(const engine::Vector3& muzzle, std::vector<std::int16_t>& out) {
   // Held at the 16-bit range rather than wrapped: a point off the map stays off it on the other side.
   auto tenths = [](float v) {
     double t = std::trunc(static_cast<double>(v) * 10.0);
@@ -396,7 +403,7 @@ std::vector<std::int16_t> Player::EncodeShotPosition(const engine::Vector3& muzz
     t = std::clamp(t, static_cast<double>(INT16_MIN), static_cast<double>(INT16_MAX));
     return static_cast<std::int16_t>(t);
   };
-  return {tenths(muzzle.x), tenths(muzzle.z)};
+  out.assign({tenths(muzzle.x), tenths(muzzle.z)});
 }
 
 }  // namespace brontel

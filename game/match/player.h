@@ -168,18 +168,20 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void ShootTripple(const std::vector<engine::Ref<engine::GameObject>>& targets, int type);
   void ShootNuclear(const std::vector<engine::Ref<engine::GameObject>>& targets, int type);
   void shootBot(engine::Vector2 direction, int type);
-  void CmdShoot(std::vector<std::int16_t> position, std::int16_t angle);
-  void CmdShootLandMine(std::vector<std::int16_t> position, std::int16_t angle);
-  void CmdShootGrenede(std::vector<std::int16_t> position, std::int16_t angle);
-  void CmdShootThrough(std::vector<std::int16_t> position, std::int16_t angle);
-  void CmdShoot2(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target);
-  void CmdTrippleShoot(std::vector<std::int16_t> position, std::int16_t angle,
-                       std::vector<engine::Vector3> target);
-  void CmdNuclearShoot(std::vector<std::int16_t> position, std::int16_t angle);
-  void CmdShootBot(std::vector<std::int16_t> position, std::int16_t angle);
+  void CmdShoot(const std::vector<std::int16_t>& position, std::int16_t angle);
+  void CmdShootLandMine(const std::vector<std::int16_t>& position, std::int16_t angle);
+  void CmdShootGrenede(const std::vector<std::int16_t>& position, std::int16_t angle);
+  void CmdShootThrough(const std::vector<std::int16_t>& position, std::int16_t angle);
+  void CmdShoot2(const std::vector<std::int16_t>& position, std::int16_t angle, engine::Vector3 target);
+  void CmdTrippleShoot(const std::vector<std::int16_t>& position, std::int16_t angle,
+                       const std::vector<engine::Vector3>& target);
+  void CmdNuclearShoot(const std::vector<std::int16_t>& position, std::int16_t angle);
+  void CmdShootBot(const std::vector<std::int16_t>& position, std::int16_t angle);
   void RpcOnShot();
   // The muzzle point as the shot calls carry it: world x and z in tenths, truncated toward zero.
   static std::vector<std::int16_t> EncodeShotPosition(const engine::Vector3& muzzle);
+  // The same into `out`, which keeps its capacity.
+  static void EncodeShotPosition(const engine::Vector3& muzzle, std::vector<std::int16_t>& out);
   // Whether this tank is a bot (its object carries a PlayerBot).
   bool IsBot() const;
 
@@ -201,7 +203,8 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void LaunchBullet(engine::GameObject* instance, float speed);
   void FireStraight(int code, const std::vector<std::int16_t>& position, std::int16_t angle, float speed);
   engine::GameObject* BulletTemplate(int code) const;
-  std::vector<std::int16_t> MuzzlePosition() const;
+  // The encoded muzzle point, in a buffer of this tank's that the next shot overwrites.
+  const std::vector<std::int16_t>& MuzzlePosition();
   static engine::Quaternion ShotRotation(std::int16_t angle);
   void UseStock(int code);
   void FinishShot();
@@ -220,23 +223,24 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   void OnAddScoreKillCall(std::int16_t senderId, const net::NetworkMessageInfo& info);
   void OnRespawnCall(std::int16_t senderId, const net::NetworkMessageInfo& info);
   void OnGiveUpCall(const net::NetworkMessageInfo& info);
-  void OnShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                    const net::NetworkMessageInfo& info);
-  void OnShootLandMineCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnShootLandMineCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                            const net::NetworkMessageInfo& info);
-  void OnShootGrenedeCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnShootGrenedeCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                           const net::NetworkMessageInfo& info);
-  void OnShootThroughCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnShootThroughCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                           const net::NetworkMessageInfo& info);
-  void OnShoot2Call(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target,
+  void OnShoot2Call(const std::vector<std::int16_t>& position, std::int16_t angle, engine::Vector3 target,
                     const net::NetworkMessageInfo& info);
-  void OnTrippleShootCall(std::vector<std::int16_t> position, std::int16_t angle,
-                          std::vector<engine::Vector3> target, const net::NetworkMessageInfo& info);
-  void OnNuclearShootCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnTrippleShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
+                          const std::vector<engine::Vector3>& target, const net::NetworkMessageInfo& info);
+  void OnNuclearShootCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                           const net::NetworkMessageInfo& info);
-  void OnShootBotCall(std::vector<std::int16_t> position, std::int16_t angle,
+  void OnShootBotCall(const std::vector<std::int16_t>& position, std::int16_t angle,
                       const net::NetworkMessageInfo& info);
 
+  std::vector<std::int16_t> muzzle_;
   engine::Coroutine scan_;
   std::optional<int> pendingHealth_;
 };

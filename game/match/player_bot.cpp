@@ -299,13 +299,15 @@ void PlayerBot::DetectAI() {
 }
 
 engine::Routine<> PlayerBot::DetectPlayers() {
+  // Kept across scans, so a running scan allocates nothing.
+  std::vector<engine::Collider*> hits;
+  std::vector<engine::Ref<engine::Collider>> found;
   while (true) {
     GameManager* gm = Manager();
     if (gm == nullptr || gm->gameOver) co_return;
     inRange.clear();
-    std::vector<engine::Ref<engine::Collider>> found;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), range, "Player"))
-      found.emplace_back(c);
+    engine::Physics::OverlapSphere(transform().position(), range, "Player", hits);
+    found.assign(hits.begin(), hits.end());
     const int ownTeam = BotTeam();
     for (const auto& collider : found) {
       Player* tank = collider ? collider->gameObject().GetComponent<Player>() : nullptr;

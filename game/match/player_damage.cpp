@@ -66,7 +66,7 @@ void Player::TakeDamage(Bullet* shell) {
   if (profile != nullptr && profile->Item0() > 0 && gm != nullptr && gm->localPlayer == this) return;
 
   const int n = h - shell->damage;
-  engine::Debug::Log("bullet.damage:" + std::to_string(shell->damage) + "/" + std::to_string(n));
+  engine::Debug::Log("bullet.damage:", shell->damage, "/", n);
 
   Player* shooter = shell->owner ? shell->owner->GetComponent<Player>() : nullptr;
   const bool byBot = shooter != nullptr && shooter->IsBot();
@@ -91,7 +91,7 @@ void Player::TakeDamage(Bullet* shell) {
   if (bOver || !IsGameOver()) {
     if (!byBot) {
       maxHealth = ComputeMaxHealth();
-      engine::Debug::Log("maxHealth:_" + std::to_string(maxHealth));
+      engine::Debug::Log("maxHealth:_", maxHealth);
     }
     WriteHealth(maxHealth);
     SendToAll(*this, "RpcRespawn", id);
@@ -170,7 +170,7 @@ void Player::RpcRespawn(std::int16_t senderId) {
   const bool alive = !gameObject().activeSelf();
   gameObject().SetActive(alive);
   killedBy = nullptr;
-  engine::Debug::Log(std::string("RpcRespawn isActive:") + (alive ? "True" : "False"));
+  engine::Debug::Log("RpcRespawn isActive:", alive ? "True" : "False");
 
   if (!alive) {
     ++deaths;

@@ -129,11 +129,12 @@ void Player::OnTurretRotation() {
 }
 
 engine::Routine<> Player::DetectEnemys() {
+  std::vector<engine::Collider*> hits;  // kept across scans
   while (Manager() != nullptr && !Manager()->gameOver) {
     inRange0.clear();
     const int team = Team();
-    for (engine::Collider* collider :
-         engine::Physics::OverlapSphere(transform().position(), kScanRadius, "Player")) {
+    engine::Physics::OverlapSphere(transform().position(), kScanRadius, "Player", hits);
+    for (engine::Collider* collider : hits) {
       engine::GameObject& object = collider->gameObject();
       Player* other = object.GetComponent<Player>();
       if (other == nullptr || PlayerExtensions::GetTeam(other->GetView()) == team) continue;

@@ -104,8 +104,9 @@ bool Player::BeginShot(int type, bool nuclear) {
   return true;
 }
 
-std::vector<std::int16_t> Player::MuzzlePosition() const {
-  return EncodeShotPosition(shotPos ? shotPos->position() : transform().position());
+const std::vector<std::int16_t>& Player::MuzzlePosition() {
+  EncodeShotPosition(shotPos ? shotPos->position() : transform().position(), muzzle_);
+  return muzzle_;
 }
 
 void Player::shoot(engine::Vector2 direction, int type) {
@@ -221,7 +222,7 @@ void Player::FireStraight(int code, const std::vector<std::int16_t>& position, s
   FinishShot();
 }
 
-void Player::CmdShoot(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdShoot(const std::vector<std::int16_t>& position, std::int16_t angle) {
   engine::GameObject* prefab = BulletTemplate(Code(WeaponSelect::Normal));
   engine::Vector3 point;
   if (!PrepareShot(0, position, angle, {}, point) || prefab == nullptr) return;
@@ -232,19 +233,20 @@ void Player::CmdShoot(std::vector<std::int16_t> position, std::int16_t angle) {
   FinishShot();
 }
 
-void Player::CmdShootLandMine(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdShootLandMine(const std::vector<std::int16_t>& position, std::int16_t angle) {
   FireStraight(Code(WeaponSelect::LandMine), position, angle, kShellSpeed);
 }
 
-void Player::CmdShootGrenede(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdShootGrenede(const std::vector<std::int16_t>& position, std::int16_t angle) {
   FireStraight(Code(WeaponSelect::Grenade), position, angle, kShellSpeed);
 }
 
-void Player::CmdShootThrough(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdShootThrough(const std::vector<std::int16_t>& position, std::int16_t angle) {
   FireStraight(Code(WeaponSelect::Through), position, angle, kThroughSpeed);
 }
 
-void Player::CmdShoot2(std::vector<std::int16_t> position, std::int16_t angle, engine::Vector3 target) {
+void Player::CmdShoot2(const std::vector<std::int16_t>& position, std::int16_t angle,
+                       engine::Vector3 target) {
   const int code = Code(WeaponSelect::Guided);
   engine::GameObject* prefab = BulletTemplate(code);
   engine::Vector3 point;
@@ -257,8 +259,8 @@ void Player::CmdShoot2(std::vector<std::int16_t> position, std::int16_t angle, e
   FinishShot();
 }
 
-void Player::CmdTrippleShoot(std::vector<std::int16_t> position, std::int16_t angle,
-                             std::vector<engine::Vector3> target) {
+void Player::CmdTrippleShoot(const std::vector<std::int16_t>& position, std::int16_t angle,
+                             const std::vector<engine::Vector3>& target) {
   const int code = Code(WeaponSelect::TrippleGuided);
   engine::GameObject* prefab = BulletTemplate(code);
   if (prefab == nullptr) return;
@@ -280,13 +282,13 @@ void Player::CmdTrippleShoot(std::vector<std::int16_t> position, std::int16_t an
   FinishShot();
 }
 
-void Player::CmdNuclearShoot(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdNuclearShoot(const std::vector<std::int16_t>& position, std::int16_t angle) {
   const int code = Code(WeaponSelect::Nuclear);
   engine::Debug::Log("CmdNuclearShoot:" + std::to_string(code));
   FireStraight(code, position, angle, kNoLaunch);
 }
 
-void Player::CmdShootBot(std::vector<std::int16_t> position, std::int16_t angle) {
+void Player::CmdShootBot(const std::vector<std::int16_t>& position, std::int16_t angle) {
   engine::GameObject* prefab = BulletTemplate(Code(WeaponSelect::Normal));
   engine::Vector3 point;
   if (!PrepareShot(0, position, angle, {}, point) || prefab == nullptr) return;

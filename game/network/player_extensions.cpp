@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/match/player_bot.h"
+#include "game/network/property_changes.h"
 #include "services/net/network_client.h"
 #include "services/net/network_view.h"
 #include "services/net/value.h"
@@ -18,11 +19,10 @@ std::uint8_t LowByte(int value) {
   return static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu);
 }
 
-void Write(const net::RoomPlayer& player, const std::string& key, net::Value value) {
+template <class T>
+void Write(const net::RoomPlayer& player, std::string_view key, const T& value) {
   if (!player) return;  // a view without an owner: nobody to write to
-  net::Table changes;
-  changes.Set(key, std::move(value));
-  player.SetCustomProperties(changes);
+  PropertyChanges::Write(key, value, [&](const net::Table& changes) { player.SetCustomProperties(changes); });
 }
 
 int ReadInt(const net::RoomPlayer& player, const char* key) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "game/network/property_changes.h"
 #include "services/net/room.h"
 #include "services/net/value.h"
 
@@ -15,11 +16,10 @@ int ReadInt(const net::Room* room, const char* key) {
   return v != nullptr ? v->AsInt().value_or(0) : 0;
 }
 
-void Write(net::Room* room, const char* key, net::Value value) {
+template <class T>
+void Write(net::Room* room, const char* key, const T& value) {
   if (room == nullptr) return;
-  net::Table changes;
-  changes.Set(key, std::move(value));
-  room->SetCustomProperties(changes);
+  PropertyChanges::Write(key, value, [&](const net::Table& changes) { room->SetCustomProperties(changes); });
 }
 
 }  // namespace
@@ -36,24 +36,26 @@ const std::vector<std::int32_t>* RoomExtensions::FindScore(const net::Room* room
   return v != nullptr ? v->GetIf<std::vector<std::int32_t>>() : nullptr;
 }
 
-std::vector<std::int32_t> RoomExtensions::AddScore(net::Room* room, int teamIndex, int value, bool bUpdate) {
+const std::vector<std::int32_t>& RoomExtensions::AddScore(net::Room* room, int teamIndex, int value,
+                                                          bool bUpdate) {
   (void)bUpdate;
+  static const std::vector<std::int32_t> kNone;
   if (room == nullptr) {
     engine::Debug::LogWarning("AddScore: not in a room");
-    return {};
+    return kNone;
   }
   net::Value* v = room->customProperties().Find(kScore);
   auto* array = v != nullptr ? v->GetIf<std::vector<std::int32_t>>() : nullptr;
   // The array comes from the room, which any peer may have written: refuse a malformed one.
   if (array == nullptr || teamIndex < 0 || static_cast<std::size_t>(teamIndex) >= array->size()) {
     engine::Debug::LogWarning("AddScore: no score entry for team " + std::to_string(teamIndex));
-    return array != nullptr ? *array : std::vector<std::int32_t>{};
+    return array != nullptr ? *array : kNone;
   }
   // In place, so every read of "score" here sees the sum before the server relays it.
   (*array)[static_cast<std::size_t>(teamIndex)] += value;
-  std::vector<std::int32_t> sent = *array;  // the write below may replace the stored value (offline)
-  Write(room, kScore, sent);
-  return sent;
+  // The change set holds its own copy, so the write (which offline stores it back here) reads a steady array.
+  Write(room, kScore, *array);
+  return *array;
 }
 
 void RoomExtensions::SetTeamColor0(net::Room* room, int color) {

@@ -29,8 +29,8 @@ class RoomExtensions {
   // room's properties change.
   static const std::vector<std::int32_t>* FindScore(const net::Room* room);
   // Adds `value` to the team's entry in place (reads on this device see the sum at once) and sends the
-  // whole array; returns it. `bUpdate` has no effect.
-  static std::vector<std::int32_t> AddScore(net::Room* room, int teamIndex, int value, bool bUpdate);
+  // whole array; returns it (valid until the room's properties change). `bUpdate` has no effect.
+  static const std::vector<std::int32_t>& AddScore(net::Room* room, int teamIndex, int value, bool bUpdate);
   static void SetTeamColor0(net::Room* room, int color);
   static void SetTeamColor1(net::Room* room, int color);
   static int GetTeamColor0(const net::Room* room);

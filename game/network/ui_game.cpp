@@ -80,8 +80,8 @@ void UIGame::OnDestroyed() {
 void UIGame::OnRoomPropertiesUpdate(const net::Table& changedProps) {
   (void)changedProps;  // whatever changed, the scores are redrawn from the room as it stands
   net::NetworkClient& client = Client();
-  const auto score = RoomExtensions::GetScore(client.currentRoom());
-  OnTeamScoreChanged(score ? &*score : nullptr, PlayerExtensions::GetTeam(client.localPlayer()));
+  OnTeamScoreChanged(RoomExtensions::FindScore(client.currentRoom()),
+                     PlayerExtensions::GetTeam(client.localPlayer()));
 }
 
 void UIGame::OnTeamScoreChanged(const std::vector<std::int32_t>* score, int myTeam) {

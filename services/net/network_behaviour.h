@@ -24,15 +24,30 @@ namespace detail {
 template <class T>
 inline constexpr bool kIsInfo = std::is_same_v<std::remove_cvref_t<T>, NetworkMessageInfo>;
 
+// A parameter taken by const reference is handed the call's own value rather than a copy of it.
 template <class A>
-using RpcSlot = std::conditional_t<kIsInfo<A>, const NetworkMessageInfo*, std::remove_cvref_t<A>>;
+inline constexpr bool kIsView =
+    !kIsInfo<A> && std::is_lvalue_reference_v<A> && std::is_const_v<std::remove_reference_t<A>>;
+
+template <class A>
+using RpcSlot =
+    std::conditional_t<kIsInfo<A> || kIsView<A>, const std::remove_cvref_t<A>*, std::remove_cvref_t<A>>;
 
 template <class A>
 bool ReadRpcArg(const std::vector<Value>& args, std::size_t index, const NetworkMessageInfo& info,
                 RpcSlot<A>& out) {
+  using T = std::remove_cvref_t<A>;
   if constexpr (kIsInfo<A>) {
     out = &info;
     return true;
+  } else if constexpr (kIsView<A>) {
+    if (index >= args.size()) return false;
+    if constexpr (std::is_same_v<T, Value>) {
+      out = &args[index];
+    } else {
+      out = args[index].GetIf<T>();
+    }
+    return out != nullptr;
   } else {
     return index < args.size() && FromValue(args[index], out);
   }
@@ -40,7 +55,7 @@ bool ReadRpcArg(const std::vector<Value>& args, std::size_t index, const Network
 
 template <class A>
 decltype(auto) PassRpcArg(RpcSlot<A>& slot) {
-  if constexpr (kIsInfo<A>) {
+  if constexpr (kIsInfo<A> || kIsView<A>) {
     return *slot;
   } else {
     return (slot);

@@ -57,10 +57,12 @@ void NetworkClient::Error(const std::string& line) {
 
 void NetworkClient::Broadcast(const std::function<void(NetworkCallbacks&)>& f) {
   engine::World::Scope scope(world_);
-  std::vector<engine::Ref<NetworkCallbacks>> targets;
-  for (NetworkCallbacks* c : engine::Object::FindObjectsOfType<NetworkCallbacks>()) targets.emplace_back(c);
+  auto found = foundCallbacks_.Take();
+  engine::Object::FindObjectsOfType(*found);
+  auto targets = callbackTargets_.Take();
+  targets->assign(found->begin(), found->end());
   // A callback may destroy or disable the others; each is checked right before it runs.
-  for (auto& ref : targets) {
+  for (auto& ref : *targets) {
     NetworkCallbacks* c = ref.get();
     if (c != nullptr && c->isActiveAndEnabled()) f(*c);
   }

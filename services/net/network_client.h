@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/reused_buffers.h"
 #include "engine/core/routine.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -25,6 +26,7 @@ class World;
 
 namespace net {
 
+class NetworkBehaviour;
 class NetworkCallbacks;
 class NetworkView;
 
@@ -116,7 +118,7 @@ class NetworkClient {
 
   // Used by the views, members and room.
   void SendRpc(NetworkView& view, const std::string& name, RpcTarget target, std::int32_t actor,
-               std::vector<Value> args);
+               const std::vector<Value>& args);
   void SetProperties(std::int32_t actor, const Table& changes);  // actor 0: the room
   void SetRoomFlags(bool isOpen, bool isVisible);
   void RegisterView(NetworkView& view);
@@ -160,6 +162,10 @@ class NetworkClient {
   void Error(const std::string& line);
 
   engine::World& world_;
+  // Scratch lists for Broadcast and RunRpc, kept so that calls made every frame allocate nothing.
+  engine::ReusedBuffers<std::vector<NetworkCallbacks*>> foundCallbacks_;
+  engine::ReusedBuffers<std::vector<engine::Ref<NetworkCallbacks>>> callbackTargets_;
+  engine::ReusedBuffers<std::vector<engine::Ref<NetworkBehaviour>>> rpcTargets_;
   NetworkSettings settings_;
   Connector connector_;
   std::unique_ptr<ClientTransport> transport_;

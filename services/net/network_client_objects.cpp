@@ -64,7 +64,7 @@ int NetworkClient::AllocateViewIds(int count) {
 // ---- remote calls ----
 
 void NetworkClient::SendRpc(NetworkView& view, const std::string& name, RpcTarget target, std::int32_t actor,
-                            std::vector<Value> args) {
+                            const std::vector<Value>& args) {
   if (view.viewId_ == 0) {
     Error("RPC \"" + name + "\" on \"" + view.gameObject().name + "\", which has no view id");
     return;
@@ -117,7 +117,9 @@ void NetworkClient::RunRpc(NetworkView& view, const std::string& name, const std
   engine::World::Scope scope(world_);
   NetworkMessageInfo info{GetPlayer(senderActor), timestamp, &view};
   engine::GameObject& object = view.gameObject();
-  std::vector<engine::Ref<NetworkBehaviour>> targets;
+  auto lease = rpcTargets_.Take();
+  std::vector<engine::Ref<NetworkBehaviour>>& targets = *lease;
+  targets.clear();
   for (std::size_t i = 0; i < object.componentCount(); ++i)
     if (auto* b = dynamic_cast<NetworkBehaviour*>(object.GetComponentAt(i));
         b != nullptr && !b->destroyed() && b->HasRpc(name))

@@ -51,8 +51,8 @@ void NetworkView::OnDestroyed() {
 }
 
 void NetworkView::Send(const std::string& name, RpcTarget target, std::int32_t actor,
-                       std::vector<Value> args) {
-  NetworkClient::Of(world()).SendRpc(*this, name, target, actor, std::move(args));
+                       const std::vector<Value>& args) {
+  NetworkClient::Of(world()).SendRpc(*this, name, target, actor, args);
 }
 
 }  // namespace net

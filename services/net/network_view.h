@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/reused_buffers.h"
 #include "services/net/message.h"
 #include "services/net/room_player.h"
 #include "services/net/value_convert.h"
@@ -44,12 +45,16 @@ class NetworkView : public engine::ComponentOf<NetworkView> {
   // server hands them back.
   template <class... A>
   void RPC(const std::string& name, RpcTarget target, A&&... args) {
-    Send(name, target, 0, {ToValue(std::forward<A>(args))...});
+    auto list = ArgumentLists<std::remove_cvref_t<A>...>().Take();
+    AssignValues(*list, std::forward<A>(args)...);
+    Send(name, target, 0, *list);
   }
   // To one member.
   template <class... A>
   void RPC(const std::string& name, const RoomPlayer& target, A&&... args) {
-    Send(name, RpcTarget::Player, target.actorNumber(), {ToValue(std::forward<A>(args))...});
+    auto list = ArgumentLists<std::remove_cvref_t<A>...>().Take();
+    AssignValues(*list, std::forward<A>(args)...);
+    Send(name, RpcTarget::Player, target.actorNumber(), *list);
   }
 
   // The view with this id in the current world, or nullptr.
@@ -59,7 +64,20 @@ class NetworkView : public engine::ComponentOf<NetworkView> {
 
  private:
   friend class NetworkClient;
-  void Send(const std::string& name, RpcTarget target, std::int32_t actor, std::vector<Value> args);
+  // Argument lists of one signature: each value keeps its type and an array its capacity from call to call,
+  // so a call repeated every frame (a shot's position) allocates nothing here.
+  template <class... T>
+  static engine::ReusedBuffers<std::vector<Value>>& ArgumentLists() {
+    thread_local engine::ReusedBuffers<std::vector<Value>> lists;
+    return lists;
+  }
+  template <class... A>
+  static void AssignValues(std::vector<Value>& list, A&&... args) {
+    list.resize(sizeof...(A));
+    [[maybe_unused]] std::size_t i = 0;
+    (AssignValue(list[i++], std::forward<A>(args)), ...);
+  }
+  void Send(const std::string& name, RpcTarget target, std::int32_t actor, const std::vector<Value>& args);
 
   int viewId_ = 0;
   bool sceneView_ = false;

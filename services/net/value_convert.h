@@ -35,6 +35,22 @@ Value ToValue(T&& value) {
   }
 }
 
+// Stores value into slot as ToValue would; an array or text written over one of its own type reuses the
+// slot's storage.
+template <class T>
+void AssignValue(Value& slot, T&& value) {
+  using D = std::decay_t<T>;
+  if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::vector<std::int16_t>> ||
+                std::is_same_v<D, std::vector<std::int32_t>> ||
+                std::is_same_v<D, std::vector<engine::Vector3>>) {
+    if (D* held = slot.GetIf<D>()) {
+      *held = std::forward<T>(value);
+      return;
+    }
+  }
+  slot = ToValue(std::forward<T>(value));
+}
+
 template <class T>
 bool FromValue(const Value& value, T& out) {
   static_assert(kIsWireType<T>, "this type does not travel over the network");

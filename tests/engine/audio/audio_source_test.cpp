@@ -65,6 +65,15 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndStopPauseControlEverything) {
   EXPECT_TRUE(source_->history()[1].oneShot);
 }
 
+TEST_F(AudioSourceTest, HistoryKeepsTheLatestStartsOldestFirst) {
+  const int starts = static_cast<int>(AudioSource::kHistoryCapacity) + 3;
+  for (int i = 0; i < starts; ++i) source_->PlayOneShot(AudioClip::Make("clip" + std::to_string(i), 1.0f));
+  const auto& history = source_->history();
+  ASSERT_EQ(history.size(), AudioSource::kHistoryCapacity);
+  EXPECT_EQ(source_->playCount(), starts);
+  for (std::size_t k = 0; k < history.size(); ++k) EXPECT_EQ(history[k].clip, "clip" + std::to_string(k + 3));
+}
+
 TEST_F(AudioSourceTest, DisabledSourceRefusesAndSwitchingOffStops) {
   source_->clip = shot_;
   source_->loop = true;

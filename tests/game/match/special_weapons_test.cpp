@@ -156,7 +156,7 @@ TEST_F(SpecialWeapons, WhileTheMatchIsOverMinesDoNothingButTheBombStillGoesOff) 
 // The tank's shot handlers hand the weapons out of the tank's own templates; each weapon then launches
 // itself.
 struct HandlerCase {
-  void (Player::*handler)(std::vector<std::int16_t>, std::int16_t);
+  void (Player::*handler)(const std::vector<std::int16_t>&, std::int16_t);
   const char* weaponName;
   float launchSpeed;
 };
