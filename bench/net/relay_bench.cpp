@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -268,19 +269,19 @@ struct Member {
   void SendFrame(std::int64_t nowUs) {
     const std::uint32_t seq = frames++;
     frameSentUs.push_back(nowUs);
-    const net::Value stamp(
-        std::vector<std::int32_t>{static_cast<std::int32_t>(seq), static_cast<std::int32_t>(nowUs)});
-    std::vector<net::Message> states;
+    // One tick of the member's views, as a device sends it: each state a compact 24 bytes (position, yaw,
+    // health and the like), the first eight the frame's number and send time, so receipts can be told apart.
+    net::Message tick;
+    tick.type = net::MsgType::Stream;
     for (int v = 0; v < kViewsPerMember; ++v) {
-      net::Message m;
-      m.type = net::MsgType::Stream;
-      m.viewId = actor() * 1000 + 1 + v;
-      const float x = static_cast<float>(seq % 1000) * 0.1f;
-      m.args = {net::Value(engine::Vector3{x, 0.5f, -x}), net::Value(engine::Vector3{4.0f, 0.0f, -2.5f}),
-                net::Value(engine::Quaternion{0.0f, 0.38f, 0.0f, 0.92f}), stamp};
-      states.push_back(std::move(m));
+      net::ViewState view;
+      view.viewId = actor() * 1000 + 1 + v;
+      view.bytes.assign(24, static_cast<std::uint8_t>(seq));
+      const std::int32_t stamp[2] = {static_cast<std::int32_t>(seq), static_cast<std::int32_t>(nowUs)};
+      std::memcpy(view.bytes.data(), stamp, sizeof stamp);
+      tick.states.push_back(std::move(view));
     }
-    Send(Encode(states), false);
+    Send(Encode({tick}), false);
     if (seq % kShotEvery == 0) {
       net::Message shot;
       shot.type = net::MsgType::Rpc;
@@ -314,19 +315,25 @@ struct Member {
   int Take(const net::Message& m, std::int64_t nowUs) {
     using net::MsgType;
     if (m.type == MsgType::Joined) joined = true;
-    const bool state = m.type == MsgType::Stream || m.type == MsgType::StreamEvent;
-    const bool shot = m.type == MsgType::Rpc || m.type == MsgType::RpcEvent;
-    if ((!state && !shot) || m.args.empty()) return 0;
+    if (m.type == MsgType::Stream || m.type == MsgType::StreamEvent) {
+      int taken = 0;
+      for (const net::ViewState& view : m.states) {
+        if (view.bytes.size() < 8) continue;
+        std::int32_t stamp[2];
+        std::memcpy(stamp, view.bytes.data(), sizeof stamp);
+        inbox.push_back(Receipt{static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(view.viewId / 1000 - 1),
+                                static_cast<std::uint8_t>(view.viewId % 1000 - 1), static_cast<std::uint32_t>(stamp[0]),
+                                stamp[1], nowUs});
+        ++taken;
+      }
+      return taken;
+    }
+    if ((m.type != MsgType::Rpc && m.type != MsgType::RpcEvent) || m.args.empty()) return 0;
     const auto* stamp = m.args.back().GetIf<std::vector<std::int32_t>>();
     if (!stamp || stamp->size() != 2) return 0;
-    Receipt r;
-    r.recipient = static_cast<std::uint8_t>(index);
-    r.sender = static_cast<std::uint8_t>(m.viewId / 1000 - 1);
-    r.view = static_cast<std::uint8_t>(state ? m.viewId % 1000 - 1 : kViewsPerMember);
-    r.seq = static_cast<std::uint32_t>((*stamp)[0]);
-    r.sentUs = (*stamp)[1];
-    r.receivedUs = nowUs;
-    inbox.push_back(r);
+    inbox.push_back(Receipt{static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(m.viewId / 1000 - 1),
+                            static_cast<std::uint8_t>(kViewsPerMember), static_cast<std::uint32_t>((*stamp)[0]),
+                            (*stamp)[1], nowUs});
     return 1;
   }
 };
@@ -349,6 +356,7 @@ class Load {
       if (!relay_.speaksRoomProtocol()) continue;
       net::Message hello;
       hello.type = net::MsgType::Hello;
+      hello.code = net::kProtocolVersion;
       hello.name = "1.0";
       hello.text = "member";
       net::Message join;
