@@ -111,6 +111,9 @@ cores, _ = counter("backend_bench", "BM_LoginsAllCores/helpers:1", "cores")
 ratio("Log-ins per s vs cores ÷ one Argon2id hash", "backend_bench", "BM_LoginsAllCores/helpers:1", "loginsPerSecond",
       "backend_bench", "BM_Argon2idHash", "hashesPerSecond", "≥ 0.9×", lambda v: v >= 0.9,
       scale=cores if cores else 1.0)
+ratio("Log-ins per s vs plain hashing on every core", "backend_bench", "BM_LoginsAllCores/helpers:1",
+      "loginsPerSecond", "backend_bench", "BM_Argon2idEveryCoreProcesses", "hashesPerSecond",
+      "(none: the machine's ceiling now)", lambda v: True)
 simple("Launch to first match frame (second launch)", "client_launch_bench", "BM_LaunchToFirstFrame",
        "launchToFirstFrameMs", "ms", "≤ 30 ms", lambda v: v <= 30)
 

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -511,6 +512,38 @@ void BM_Argon2idHash(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Argon2idHash)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Plain Argon2id hashes in one process per core at once, nothing else: what this machine gives hashing on every
+// core right now. On a quiet machine it is the cores times one hash's rate; on a shared one it is the ceiling
+// that log-ins on every core can reach.
+void BM_Argon2idEveryCoreProcesses(benchmark::State& state) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const backend::BackendServiceConfig config;
+  constexpr int kPerProcess = 20;
+  double wall = 0;
+  std::int64_t hashes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (int i = 0; i < cores; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        for (int k = 0; k < kPerProcess; ++k)
+          (void)backend::credentials::HashPassword("pw", config.passwordOpsLimit, config.passwordMemLimit);
+        _exit(0);
+      }
+      if (child > 0) children.push_back(child);
+    }
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    state.SetIterationTime(seconds);
+    wall += seconds;
+    hashes += static_cast<std::int64_t>(children.size()) * kPerProcess;
+  }
+  state.counters["hashesPerSecond"] = wall > 0 ? static_cast<double>(hashes) / wall : 0;
+  state.counters["cores"] = cores;
+}
+BENCHMARK(BM_Argon2idEveryCoreProcesses)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Log-ins through the service on every core at once: one thread per core, each its own user and address
 // (so the throttle never refuses), on a SQLite store of their own. helpers:1 hashes in one helper process per
