@@ -204,8 +204,8 @@ void BuildCameras(GameManager& game) {
 }
 
 // What a match makes in bursts (shells and effects past their pools' size in a fight, score texts, coins)
-// is copied ahead into spares, so that making it in the match takes no allocation. The numbers are the
-// peaks of busy matches with a margin; past them copies are made as needed.
+// is copied ahead into spares, and storage for routines is kept, so that a fight takes no allocation. The
+// numbers are the peaks of busy matches with a margin; past them copies are made as needed.
 void KeepSpares(engine::World& world) {
   struct Stock {
     const char* name;
@@ -220,6 +220,8 @@ void KeepSpares(engine::World& world) {
       world.KeepSpareCopies(*prefab, stock.count);
   }
   world.KeepSpareBuilds(kCoinTemplate, 128);
+  // The pooled copies of a fight each wait out their time in a routine.
+  engine::RoutineScheduler::ReserveFrames(256);
 }
 
 }  // namespace
