@@ -1,5 +1,6 @@
 #include "engine/core/frame_pool.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -34,9 +35,9 @@ struct FreeLists {
   }
 };
 
-FreeLists& Lists() {
-  thread_local FreeLists lists;
-  return lists;
+FreeLists& Lists(Storage storage = Storage::Routines) {
+  thread_local FreeLists lists[2];
+  return lists[storage == Storage::Routines ? 0 : 1];
 }
 
 std::size_t ClassOf(std::size_t size) {
@@ -45,10 +46,10 @@ std::size_t ClassOf(std::size_t size) {
 
 }  // namespace
 
-void* AllocateFrame(std::size_t size) {
+void* AllocateFrame(std::size_t size, Storage storage) {
   const std::size_t c = ClassOf(size);
   if (!kPooled || c >= kClasses) return ::operator new(size);
-  FreeBlock*& head = Lists().heads[c];
+  FreeBlock*& head = Lists(storage).heads[c];
   if (head != nullptr) {
     FreeBlock* block = head;
     head = block->next;
@@ -57,16 +58,34 @@ void* AllocateFrame(std::size_t size) {
   return ::operator new((c + 1) * kGranule);
 }
 
-void FreeFrame(void* frame, std::size_t size) noexcept {
+void FreeFrame(void* frame, std::size_t size, Storage storage) noexcept {
   const std::size_t c = ClassOf(size);
   if (!kPooled || c >= kClasses) {
     ::operator delete(frame);
     return;
   }
   auto* block = static_cast<FreeBlock*>(frame);
-  FreeBlock*& head = Lists().heads[c];
+  FreeBlock*& head = Lists(storage).heads[c];
   block->next = head;
   head = block;
+}
+
+void ReserveFrames(std::size_t upTo, std::size_t count) {
+  if (!kPooled || upTo == 0) return;
+  const std::size_t last = std::min(ClassOf(upTo), kClasses - 1);
+  for (std::size_t c = 0; c <= last; ++c) {
+    std::size_t held = 0;
+    for (FreeBlock* b = Lists().heads[c]; b != nullptr && held < count; b = b->next) ++held;
+    for (; held < count; ++held) FreeFrame(::operator new((c + 1) * kGranule), (c + 1) * kGranule);
+  }
+}
+
+std::size_t FreeFrameCount(std::size_t size) {
+  const std::size_t c = ClassOf(size);
+  if (!kPooled || c >= kClasses) return 0;
+  std::size_t held = 0;
+  for (FreeBlock* b = Lists().heads[c]; b != nullptr; b = b->next) ++held;
+  return held;
 }
 
 }  // namespace engine::detail

@@ -64,6 +64,9 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same into `found` (cleared first), which keeps its capacity.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive = false) const;
   // This object and its ancestors.
   template <class T>
   T* GetComponentInParent() const;
@@ -192,6 +195,12 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   std::vector<T*> all;
   Collect<T>(*this, includeInactive, &all, nullptr);
   return all;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+  found.clear();
+  Collect<T>(*this, includeInactive, &found, nullptr);
 }
 
 template <class T>

@@ -49,10 +49,14 @@ class Object {
   virtual ~Object();
 
   // Objects come and go all through a match (shells, effects, floating texts); their storage is recycled
-  // through the routine frames' free lists by size instead of going back to the heap. The virtual destructor
-  // hands the dynamic type's size to the delete.
-  static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
-  static void operator delete(void* object, std::size_t size) noexcept { detail::FreeFrame(object, size); }
+  // through per-thread free lists by size (beside the routine frames') instead of going back to the heap. The
+  // virtual destructor hands the dynamic type's size to the delete.
+  static void* operator new(std::size_t size) {
+    return detail::AllocateFrame(size, detail::Storage::Objects);
+  }
+  static void operator delete(void* object, std::size_t size) noexcept {
+    detail::FreeFrame(object, size, detail::Storage::Objects);
+  }
 
   // False once the object has been destroyed (swept at the end of a frame).
   bool alive() const {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_pool.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -63,6 +64,11 @@ bool RoutineRunning(World* world, std::uint64_t id) {
 }
 
 }  // namespace detail
+
+void RoutineScheduler::ReserveFrames(std::size_t count) {
+  constexpr std::size_t kSmallFrame = 256;
+  detail::ReserveFrames(kSmallFrame, count);
+}
 
 RoutineScheduler::~RoutineScheduler() {
   StopAll();

@@ -33,6 +33,11 @@ class RoutineScheduler {
   // Ends every routine (when the world goes away).
   void StopAll();
 
+  // Keeps `count` free frames of every size up to 256 bytes (most routines) on this thread, so a burst of
+  // routines past the peak so far, such as the timed returns of a fight's pooled copies, takes nothing from
+  // the heap. The storage stays with the thread.
+  static void ReserveFrames(std::size_t count);
+
   std::uint64_t physicsStamp() const { return physicsStamp_; }
   std::uint64_t endOfFrameStamp() const { return endOfFrameStamp_; }
 

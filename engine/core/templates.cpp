@@ -9,6 +9,7 @@ namespace engine {
 void Templates::Add(std::string name, Builder builder) {
   if (Entry* e = FindEntry(name)) {
     e->builder = std::move(builder);
+    world_.DropSpares(e->name);
     if (e->prefab) {
       // The old prefab no longer matches its builder.
       world_.Destroy(*e->prefab, 0.0f);
@@ -41,6 +42,14 @@ GameObject* Templates::Prefab(const std::string& name) {
   Entry* e = FindEntry(name);
   if (e == nullptr) return nullptr;
   if (e->prefab && !e->prefab->destroyed()) return e->prefab.get();
+  GameObject* root = BuildInTemplates(name);
+  if (Entry* again = FindEntry(name)) again->prefab = root;
+  return root;
+}
+
+GameObject* Templates::BuildInTemplates(const std::string& name) {
+  Entry* e = FindEntry(name);
+  if (e == nullptr) return nullptr;
   Builder builder = e->builder;  // the builder may register templates and move the entry
   GameObject* root;
   {
@@ -55,7 +64,6 @@ GameObject* Templates::Prefab(const std::string& name) {
   if (root != nullptr && !world_.IsTemplateScene(root->scene().handle)) {
     world_.log().Warning("Template " + name + " built its root outside the templates");
   }
-  if (Entry* again = FindEntry(name)) again->prefab = root;
   return root;
 }
 
@@ -65,10 +73,16 @@ GameObject* Templates::Build(const std::string& name, Transform* parent) {
     world_.log().Error("Instantiate: no template named " + name);
     return nullptr;
   }
-  Builder builder = e->builder;
   World::Scope scope(world_);
   World::CreationBatch batch(world_);
-  GameObject* root = nullptr;
+  const int scene = parent != nullptr
+                        ? parent->gameObject().scene().handle
+                        : (world_.creationScene_ != 0 ? world_.creationScene_ : world_.activeScene_);
+  GameObject* root = world_.IsTemplateScene(scene)
+                         ? nullptr
+                         : world_.TakeSpare(world_.FindSpares(nullptr, name), parent, scene);
+  if (root != nullptr) return root;
+  Builder builder = e->builder;
   detail::Guarded(world_, "a template builder", nullptr, [&] { root = builder(parent); });
   if (root != nullptr && parent != nullptr && root->transform().parent() != parent) {
     root->transform().SetParent(parent, false);

@@ -30,8 +30,13 @@ class Templates {
   // A built copy kept outside every scene, never awake: read its name, placement and components, or pass it
   // to Object::Instantiate. Built on first use; nullptr for an unknown name.
   GameObject* Prefab(const std::string& name);
-  // Builds a fresh, awake copy in the active scene (or under `parent`); nullptr and an error for an unknown name.
+  // Builds a fresh, awake copy in the active scene (or under `parent`); nullptr and an error for an unknown
+  // name.
   GameObject* Build(const std::string& name, Transform* parent);
+
+  // A fresh copy built into the templates, never awake (a prefab, or a spare for World::KeepSpareBuilds);
+  // nullptr for an unknown name.
+  GameObject* BuildInTemplates(const std::string& name);
 
   // Static access through the current world.
   static void Register(std::string name, Builder builder);

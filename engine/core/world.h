@@ -160,6 +160,15 @@ class World {
   // given.
   GameObject* Instantiate(const GameObject& original, Transform* parent, const Vector3* position = nullptr,
                           const Quaternion* rotation = nullptr);
+  // Spare copies, made ahead of need: they are kept with the templates, never awake, and the next
+  // Instantiate of the same original (or Object::Instantiate of the same template name) hands one out as its
+  // copy, which then joins its scene and wakes as a fresh copy would: last in creation order, hooks at that
+  // moment. A match keeps spares of what it makes in bursts, so a burst need not allocate. Tops the stock up
+  // to `count`; making spares runs no hook and changes nothing in the scenes.
+  void KeepSpareCopies(const GameObject& original, int count);
+  void KeepSpareBuilds(const std::string& templateName, int count);
+  std::size_t spareCount(const GameObject& original) const;
+  std::size_t spareCount(std::string_view templateName) const;
   void Destroy(GameObject& object, float delay);
   void Destroy(Component& component, float delay);
   void DontDestroyOnLoad(GameObject& object);
@@ -262,6 +271,19 @@ class World {
   bool IsLoadedObject(const GameObject& object) const;
   bool IsTemplateScene(int handle) const { return handle == templateScene_; }
   GameObject* CopyNode(const GameObject& original, Transform* parent, int sceneHandle, detail::CloneMap& map);
+  GameObject* CopyTree(const GameObject& original, Transform* parent, int sceneHandle);
+  struct SpareStock {
+    Ref<GameObject> original;  // a prefab; or none, for the builds of a named template
+    std::string templateName;
+    std::vector<Ref<GameObject>> copies;
+  };
+  SpareStock* FindSpares(const GameObject* original, std::string_view templateName);
+  const SpareStock* FindSpares(const GameObject* original, std::string_view templateName) const;
+  SpareStock& SparesFor(const GameObject* original, std::string_view templateName);
+  void DropSpares(std::string_view templateName);
+  // Hands out a spare of the stock, if one is left, under `parent` (or at the root of `sceneHandle`).
+  GameObject* TakeSpare(SpareStock* stock, Transform* parent, int sceneHandle);
+  void AdoptSpare(GameObject& object, int sceneHandle);
   void MarkSubtree(GameObject& object);
   void FinishComponent(Component& component);
   void CompactSystems();
@@ -291,6 +313,7 @@ class World {
   int systemsWalking_ = 0;
   bool systemsRemoved_ = false;
   std::vector<GameObject*> batch_;
+  std::vector<SpareStock> spares_;
   struct HookList {
     std::vector<GameObject*> objects;
     std::uint64_t version = 0;

@@ -49,7 +49,12 @@ void World::BeginCreationBatch() {
 void World::EndCreationBatch() {
   if (batchDepth_ == 0) return;
   if (--batchDepth_ > 0) return;
-  std::vector<GameObject*> woken;
+  // The batch's list is kept from one batch to the next; a batch closed by a hook of this one takes a list
+  // of its own.
+  thread_local ReusedBuffers<std::vector<GameObject*>> lists;
+  auto lease = lists.Take();
+  std::vector<GameObject*>& woken = *lease;
+  woken.clear();
   woken.swap(batch_);
   // All awake first, then activated in creation order: a parent's activation reaches its children, so
   // parents run their hooks before their children.
@@ -59,6 +64,9 @@ void World::EndCreationBatch() {
   for (GameObject* go : woken) {
     if (go->awake_ && !go->destroying_) Refresh(*go);
   }
+  woken.clear();
+  // The fuller list becomes the next batch's, so neither grows again.
+  if (batch_.empty() && woken.capacity() > batch_.capacity()) woken.swap(batch_);
 }
 
 void World::Wake(GameObject& object) {
@@ -257,6 +265,131 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
   return copy;
 }
 
+GameObject* World::CopyTree(const GameObject& original, Transform* parent, int sceneHandle) {
+  // Kept from one copy to the next; a copy made while another is being made (from a copied component's
+  // constructor, say) takes a map of its own.
+  thread_local ReusedBuffers<detail::CloneMap> maps;
+  auto lease = maps.Take();
+  detail::CloneMap& map = *lease;
+  map.Clear();
+  detail::CloneScope cloning(map);
+  GameObject* copy = CopyNode(original, parent, sceneHandle, map);
+  cloning.Remap();
+  return copy;
+}
+
+// Spare copies.
+
+namespace {
+
+// Room for a suffix a user adds to a copy's name (a pool numbers its copies), so that takes no allocation.
+void KeepNameRoom(GameObject& copy) {
+  constexpr std::size_t kSuffixRoom = 8;
+  copy.name.reserve(copy.name.size() + kSuffixRoom);
+}
+
+}  // namespace
+
+World::SpareStock* World::FindSpares(const GameObject* original, std::string_view templateName) {
+  for (SpareStock& stock : spares_) {
+    if (original != nullptr ? stock.original.get() == original
+                            : (!stock.original && stock.templateName == templateName))
+      return &stock;
+  }
+  return nullptr;
+}
+
+const World::SpareStock* World::FindSpares(const GameObject* original, std::string_view templateName) const {
+  return const_cast<World*>(this)->FindSpares(original, templateName);
+}
+
+World::SpareStock& World::SparesFor(const GameObject* original, std::string_view templateName) {
+  if (SpareStock* stock = FindSpares(original, templateName)) return *stock;
+  // A stock whose prefab is gone serves again.
+  for (SpareStock& stock : spares_) {
+    if (!stock.original && stock.templateName.empty()) {
+      stock.original = const_cast<GameObject*>(original);
+      stock.templateName = templateName;
+      stock.copies.clear();
+      return stock;
+    }
+  }
+  spares_.push_back({const_cast<GameObject*>(original), std::string(templateName), {}});
+  return spares_.back();
+}
+
+void World::DropSpares(std::string_view templateName) {
+  SpareStock* stock = FindSpares(nullptr, templateName);
+  if (stock == nullptr) return;
+  for (const Ref<GameObject>& copy : stock->copies) {
+    if (copy) MarkDestroyed(*copy);
+  }
+  stock->copies.clear();
+}
+
+void World::KeepSpareCopies(const GameObject& original, int count) {
+  if (original.destroying_) return;
+  SpareStock& stock = SparesFor(&original, {});
+  CreationBatch batch(*this);
+  while (static_cast<int>(stock.copies.size()) < count) {
+    GameObject* copy = CopyTree(original, nullptr, templateScene_);
+    KeepNameRoom(*copy);
+    stock.copies.emplace_back(copy);
+  }
+}
+
+void World::KeepSpareBuilds(const std::string& templateName, int count) {
+  if (!templates_.Has(templateName)) {
+    log_.Error("KeepSpareBuilds: no template named " + templateName);
+    return;
+  }
+  while (static_cast<int>(SparesFor(nullptr, templateName).copies.size()) < count) {
+    GameObject* copy = templates_.BuildInTemplates(templateName);
+    if (copy == nullptr) return;
+    KeepNameRoom(*copy);
+    // The builder may have registered templates and so moved the stocks.
+    SparesFor(nullptr, templateName).copies.emplace_back(copy);
+  }
+}
+
+std::size_t World::spareCount(const GameObject& original) const {
+  const SpareStock* stock = FindSpares(&original, {});
+  return stock != nullptr ? stock->copies.size() : 0;
+}
+
+std::size_t World::spareCount(std::string_view templateName) const {
+  const SpareStock* stock = FindSpares(nullptr, templateName);
+  return stock != nullptr ? stock->copies.size() : 0;
+}
+
+GameObject* World::TakeSpare(SpareStock* stock, Transform* parent, int sceneHandle) {
+  if (stock == nullptr) return nullptr;
+  while (!stock->copies.empty()) {
+    GameObject* copy = stock->copies.back().get();
+    stock->copies.pop_back();
+    if (copy == nullptr || copy->destroying_) continue;
+    AdoptSpare(*copy, sceneHandle);
+    if (parent != nullptr) {
+      copy->transform_.parent_ = parent;
+      copy->transform_.Touch();
+      parent->children_.push_back(&copy->transform_);
+    }
+    StructureChanged();
+    return copy;
+  }
+  return nullptr;
+}
+
+void World::AdoptSpare(GameObject& object, int sceneHandle) {
+  object.sceneHandle_ = sceneHandle;
+  // Last in creation order, as if made now; the root before its children, as a copy is made.
+  auto it = std::find_if(objects_.begin(), objects_.end(),
+                         [&](const std::unique_ptr<GameObject>& o) { return o.get() == &object; });
+  if (it != objects_.end()) std::rotate(it, it + 1, objects_.end());
+  batch_.push_back(&object);
+  for (Transform* child : object.transform_.children_) AdoptSpare(child->gameObject(), sceneHandle);
+}
+
 GameObject* World::Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                                const Quaternion* rotation) {
   if (parent != nullptr && &parent->gameObject().world() != this) {
@@ -266,18 +399,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, co
   CreationBatch batch(*this);
   int scene = parent != nullptr ? parent->gameObject().sceneHandle_
                                 : (creationScene_ != 0 ? creationScene_ : activeScene_);
-  // Kept from one copy to the next; a copy made while another is being made (from a copied component's
-  // constructor, say) takes a map of its own.
-  thread_local ReusedBuffers<detail::CloneMap> maps;
-  auto lease = maps.Take();
-  detail::CloneMap& map = *lease;
-  map.Clear();
-  GameObject* copy;
-  {
-    detail::CloneScope cloning(map);
-    copy = CopyNode(original, parent, scene, map);
-    cloning.Remap();
-  }
+  GameObject* copy = IsTemplateScene(scene) ? nullptr : TakeSpare(FindSpares(&original, {}), parent, scene);
+  if (copy == nullptr) copy = CopyTree(original, parent, scene);
   Transform& t = copy->transform_;
   if (position != nullptr) t.SetPosition(*position);
   if (rotation != nullptr) t.SetRotation(*rotation);

@@ -12,10 +12,17 @@ PoolParticle::PoolParticle() {
   Handle("OnSpawn", &PoolParticle::OnSpawn);
 }
 
+PoolParticle::PoolParticle(const PoolParticle& other)
+    : ComponentOf(other), delay(other.delay), pSystems(other.pSystems) {
+  // A copy made ahead of its first hand-out finds its systems then without allocating.
+  pSystems.reserve(kSystemsRoom);
+}
+
 void PoolParticle::OnCreated() {
+  thread_local std::vector<engine::ParticleSystem*> found;
+  gameObject().GetComponentsInChildren(found, true);
   pSystems.clear();
-  for (engine::ParticleSystem* ps : GetComponentsInChildren<engine::ParticleSystem>(true))
-    pSystems.emplace_back(ps);
+  for (engine::ParticleSystem* ps : found) pSystems.emplace_back(ps);
   if (delay <= 0.0f) {
     for (const auto& ps : pSystems) {
       if (ps && ps->main.duration > delay) delay = ps->main.duration;

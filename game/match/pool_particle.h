@@ -12,10 +12,13 @@ namespace brontel {
 // once the longest of them has run.
 class PoolParticle : public engine::ComponentOf<PoolParticle> {
  public:
+  static constexpr std::size_t kSystemsRoom = 4;  // an effect's systems, commonly a flash and a smoke
+
   float delay = 0.0f;  // 0 or less: the longest system's duration, found when created
   std::vector<engine::Ref<engine::ParticleSystem>> pSystems;
 
   PoolParticle();
+  PoolParticle(const PoolParticle& other);
   void OnCreated() override;
   void OnSpawn();
 };

@@ -203,6 +203,27 @@ void BuildCameras(GameManager& game) {
   game.gameoverCamera = result;
 }
 
+// What a match makes in bursts (shells and effects past their pools' size in a fight, score texts, coins)
+// is copied ahead into spares, and storage for routines is kept, so that a fight takes no allocation. The
+// numbers are the peaks of busy matches with a margin; past them copies are made as needed.
+void KeepSpares(engine::World& world) {
+  struct Stock {
+    const char* name;
+    int count;
+  };
+  static constexpr Stock kCopies[] = {
+      {kBulletTemplates[0], 16},   {kBotShellTemplate, 48},   {kShotEffect, 16},  {kHitEffect, 24},
+      {kShellExplosionEffect, 48}, {kTankExplosionEffect, 8}, {kSoundPlayer, 24}, {kFloatingText, 128},
+  };
+  for (const Stock& stock : kCopies) {
+    if (GameObject* prefab = world.templates().Prefab(stock.name))
+      world.KeepSpareCopies(*prefab, stock.count);
+  }
+  world.KeepSpareBuilds(kCoinTemplate, 128);
+  // The pooled copies of a fight each wait out their time in a routine.
+  engine::RoutineScheduler::ReserveFrames(256);
+}
+
 }  // namespace
 
 void BuildMapScene(engine::World& world, const MapLayout& layout) {
@@ -216,6 +237,7 @@ void BuildMapScene(engine::World& world, const MapLayout& layout) {
     shellPool->preLoad = 8;
   }
 
+  KeepSpares(world);
   BuildArena(layout);
 
   GameObject* controller = GameObject::Create("GameManager");

@@ -147,6 +147,68 @@ TEST_F(ObjectTest, TemplatesBuildAwakeCopiesAndKeepAPrefabOutsideTheScenes) {
   EXPECT_TRUE(world.log().Contains("no template named Missing"));
 }
 
+TEST_F(ObjectTest, SpareCopiesWaitUnawakeAndAreHandedOutAsFreshCopiesWouldBe) {
+  int builds = 0;
+  Templates::Register("Shell", [&](Transform* parent) {
+    ++builds;
+    GameObject* go = GameObject::Create("Shell", parent);
+    go->AddComponent<Recorder>(&journal, "shell");
+    GameObject::Create("Trail", &go->transform())->AddComponent<Recorder>(&journal, "trail");
+    return go;
+  });
+  GameObject* prefab = Templates::Get("Shell");
+  ASSERT_NE(prefab, nullptr);
+  world.KeepSpareCopies(*prefab, 2);
+  world.KeepSpareCopies(*prefab, 1);  // tops up only
+  world.KeepSpareBuilds("Shell", 1);
+  EXPECT_EQ(world.spareCount(*prefab), 2u);
+  EXPECT_EQ(world.spareCount("Shell"), 1u);
+  EXPECT_EQ(builds, 2);
+  // Spares run no hook and are not in any scene.
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(world.objectCount(), 0u);
+  EXPECT_EQ(GameObject::Find("Shell"), nullptr);
+
+  GameObject* before = GameObject::Create("Before");
+  GameObject* copy = Object::Instantiate(prefab, Vector3(1, 2, 3), Quaternion::identity());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(world.spareCount(*prefab), 1u);
+  EXPECT_EQ(Of(journal, "shell"), (Hooks{"OnCreated", "OnEnabled"}));
+  EXPECT_EQ(Of(journal, "trail"), (Hooks{"OnCreated", "OnEnabled"}));
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_EQ(copy->transform().position(), Vector3(1, 2, 3));
+  EXPECT_EQ(copy->scene().handle, world.activeScene().handle);
+  // Last in creation order, the root before its child, as a copy made now.
+  std::vector<GameObject*> order;
+  world.ForEachObject([&](GameObject& go) {
+    order.push_back(&go);
+    return true;
+  });
+  EXPECT_EQ(order, (std::vector<GameObject*>{before, copy, &copy->transform().GetChild(0)->gameObject()}));
+
+  // Under a parent; then, the stock used up, a copy is made.
+  GameObject* child = Object::Instantiate(prefab, &before->transform());
+  EXPECT_EQ(child->transform().parent(), &before->transform());
+  EXPECT_EQ(world.spareCount(*prefab), 0u);
+  EXPECT_NE(Object::Instantiate(prefab), nullptr);
+  EXPECT_EQ(Of(journal, "shell").size(), 6u);
+
+  // A built spare serves Object::Instantiate by name without running the builder.
+  GameObject* built = Object::Instantiate("Shell", Vector3(0, 0, 5), Quaternion::identity());
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(world.spareCount("Shell"), 0u);
+  EXPECT_TRUE(built->activeInHierarchy());
+  EXPECT_EQ(built->transform().position(), Vector3(0, 0, 5));
+  EXPECT_EQ(Of(journal, "shell").size(), 8u);
+
+  // A template given a new builder drops the spares of the old one.
+  world.KeepSpareBuilds("Shell", 1);
+  Templates::Register("Shell", [](Transform* parent) { return GameObject::Create("Shell2", parent); });
+  EXPECT_EQ(world.spareCount("Shell"), 0u);
+  EXPECT_EQ(Object::Instantiate("Shell")->name, "Shell2");
+}
+
 TEST_F(ObjectTest, TransformPlacementThroughTheHierarchy) {
   GameObject* parent = GameObject::Create("parent");
   parent->transform().SetPosition({10, 0, 0});
@@ -273,10 +335,19 @@ TEST_F(ObjectTest, TheStructureVersionMovesWithWhatASearchOfAllObjectsSees) {
       {"an object kept across loads", [&] { world.DontDestroyOnLoad(*b); }, true},
       {"a parent in another scene", [&] { a->transform().SetParent(&b->transform()); }, true},
       {"an object destroyed", [&] { Object::Destroy(a); }, true},
-      {"a scene loaded", [&] { world.scenes().Load(1); world.Step(0.01f); }, true},
+      {"a scene loaded",
+       [&] {
+         world.scenes().Load(1);
+         world.Step(0.01f);
+       },
+       true},
       {"an object deactivated", [&] { b->SetActive(false); }, false},
       {"a component disabled", [&] { turret->SetEnabled(false); }, false},
-      {"an object moved", [&] { b->transform().SetPosition({1, 2, 3}); }, false},
+      {"an object moved",
+       [&] {
+         b->transform().SetPosition({1, 2, 3});
+       },
+       false},
       {"a frame with no change", [&] { world.Step(0.01f); }, false},
   };
   for (const Case& c : cases) {

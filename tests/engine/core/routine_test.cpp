@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/frame_pool.h"
 #include "support/recorder.h"
 
 namespace engine {
@@ -292,6 +293,27 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineAndIsLogged) {
   Frames(2);
   EXPECT_FALSE(c.running());
   EXPECT_TRUE(world.log().Contains("boom"));
+}
+
+TEST(FramePoolTest, KeptRoutineFramesServeRoutinesAndNotObjects) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds take every frame from the heap";
+#else
+  constexpr std::size_t kFrame = 200;
+  RoutineScheduler::ReserveFrames(6);
+  const std::size_t kept = detail::FreeFrameCount(kFrame);
+  EXPECT_GE(kept, 6u);
+  RoutineScheduler::ReserveFrames(2);  // tops up only
+  EXPECT_EQ(detail::FreeFrameCount(kFrame), kept);
+  // Objects of that size draw on lists of their own.
+  void* object = detail::AllocateFrame(kFrame, detail::Storage::Objects);
+  EXPECT_EQ(detail::FreeFrameCount(kFrame), kept);
+  void* frame = detail::AllocateFrame(kFrame);
+  EXPECT_EQ(detail::FreeFrameCount(kFrame), kept - 1);
+  detail::FreeFrame(frame, kFrame);
+  detail::FreeFrame(object, kFrame, detail::Storage::Objects);
+  EXPECT_EQ(detail::FreeFrameCount(kFrame), kept);
+#endif
 }
 
 }  // namespace
