@@ -20,6 +20,18 @@ bool EnsureEnetInitialized() {
   return ok;
 }
 
+bool ReadCompressedDatagrams(ENetHost* host) {
+  ENetCompressor reader;
+  reader.context = enet_range_coder_create();
+  if (reader.context == nullptr) return false;
+  // 0 is "could not compress": ENet then sends the datagram as it is.
+  reader.compress = [](void*, const ENetBuffer*, size_t, size_t, enet_uint8*, size_t) -> size_t { return 0; };
+  reader.decompress = &enet_range_coder_decompress;
+  reader.destroy = &enet_range_coder_destroy;
+  enet_host_compress(host, &reader);
+  return true;
+}
+
 namespace {
 // Once connected, the link touches the socket only at the send tick (Flush): what arrives is read then and
 // handed out by the next polls, and the tick's packets go out in the datagram that carries the
@@ -48,6 +60,10 @@ class EnetLink : public ClientTransport {
     QueueHeld();
     enet_host_flush(host_);
   }
+
+  // ENet keeps a datagram uncompressed where the coder would not make it smaller (and all of them when the
+  // coder cannot be made).
+  void CompressDatagrams() override { enet_host_compress_with_range_coder(host_); }
 
   TransportTraffic traffic() const override {
     return {host_->totalSentData, host_->totalSentPackets, host_->totalReceivedData,
