@@ -61,7 +61,7 @@ engine::Status EnetServer::Start(const std::string& address, std::uint16_t port)
   host_->maximumWaitingData = s.maxWaitingDataBytes;
   host_->duplicatePeers = s.maxConnectionsPerAddress + 1;
   // Clients of this protocol version compress their datagrams once welcomed; the replies stay uncompressed.
-  if (!ReadCompressedDatagrams(host_)) return fail("cannot make ENet's range coder");
+  ReadCompressedDatagrams(host_);
   ENetAddress actual;
   enet_socket_get_address(host_->socket, &actual);
   port_ = actual.port;
