@@ -62,6 +62,23 @@ void PublishWeapons(const net::RoomPlayer& player) {
 
 }  // namespace
 
+const std::vector<std::string>& NetworkManagerCustom::CallNames() {
+  // The busiest first, though every one of them takes a single byte.
+  static const std::vector<std::string> names = {
+      "CmdShootBot",      "CmdShoot",        "AddScore",        "AddScoreKill", "RpcRespawn",
+      "CmdShootLandMine", "CmdShootGrenede", "CmdShootThrough", "CmdShoot2",    "CmdTrippleShoot",
+      "CmdNuclearShoot",  "RpcGameOver2",    "GiveUp",          "RPC_Start",    "AddPlayer",
+      "CmdCreatePlayer",  "Instantiate",     "Pickup",          "Drop",         "Return",
+      "Destroy",          "SetRespawn",
+  };
+  return names;
+}
+
+namespace {
+// Before any client exists, so every world of the process, the manager's or not, reads the game's calls.
+[[maybe_unused]] const bool kCallNamesSet = net::SetDefaultCallNames(NetworkManagerCustom::CallNames());
+}  // namespace
+
 NetworkManagerCustom::NetworkManagerCustom() {
   RegisterRpcs();
 }

@@ -23,6 +23,10 @@ class NetworkManagerCustom : public engine::ComponentOf<NetworkManagerCustom, ne
  public:
   static constexpr int kViewId = 999;
   static constexpr const char* kGameVersion = "1.0";
+  // The remote-call names of this game version, every network client's default (net::DefaultCallNames), so
+  // its calls travel as their places in the list: a new call goes at the end, any other change needs a new
+  // game version.
+  static const std::vector<std::string>& CallNames();
   static constexpr std::uint16_t kLanPort = 5055;
   static constexpr const char* kDefaultServerAddress = "127.0.0.1";
   static constexpr int kFirstMapIndex = 1;

@@ -33,6 +33,9 @@ class ClientTransport {
   // The send tick: puts what was queued on the wire now. A transport over datagrams may hold packets until
   // then, so a tick's packets and acknowledgements share one datagram.
   virtual void Flush() {}
+  // The server spoke this client's protocol version, which reads compressed datagrams: a transport over
+  // datagrams compresses its own from now on.
+  virtual void CompressDatagrams() {}
   // Moves out the events that have arrived.
   virtual void Poll(std::vector<TransportEvent>& out) = 0;
   // Leaves gracefully; no events follow.

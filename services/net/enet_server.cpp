@@ -60,6 +60,8 @@ engine::Status EnetServer::Start(const std::string& address, std::uint16_t port)
   host_->maximumPacketSize = s.maxPacketBytes;
   host_->maximumWaitingData = s.maxWaitingDataBytes;
   host_->duplicatePeers = s.maxConnectionsPerAddress + 1;
+  // Clients of this protocol version compress their datagrams once welcomed; the replies stay uncompressed.
+  ReadCompressedDatagrams(host_);
   ENetAddress actual;
   enet_socket_get_address(host_->socket, &actual);
   port_ = actual.port;

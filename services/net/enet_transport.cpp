@@ -2,10 +2,13 @@
 
 #include <enet/enet.h>
 
+#include <array>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "services/net/datagram_code.h"
 #include "services/net/message.h"
 
 namespace net {
@@ -18,6 +21,41 @@ bool EnsureEnetInitialized() {
     if (ok) std::atexit(enet_deinitialize);
   });
   return ok;
+}
+
+namespace {
+
+std::size_t Compress(void*, const ENetBuffer* in, std::size_t count, std::size_t, enet_uint8* out,
+                     std::size_t outLimit) {
+  std::array<std::span<const std::uint8_t>, ENET_BUFFER_MAXIMUM> parts;
+  if (count > parts.size()) return 0;
+  for (std::size_t i = 0; i < count; ++i)
+    parts[i] = {static_cast<const std::uint8_t*>(in[i].data), in[i].dataLength};
+  return EncodeDatagram({parts.data(), count}, out, outLimit);
+}
+
+std::size_t Decompress(void*, const enet_uint8* in, std::size_t size, enet_uint8* out, std::size_t outLimit) {
+  return DecodeDatagram({in, size}, out, outLimit);
+}
+
+// ENet's own range coder adapts from nothing in every datagram, which gains little on a tick's hundred bytes;
+// the fixed code of datagram_code.h starts where such datagrams are.
+void UseDatagramCode(ENetHost* host, bool compress) {
+  ENetCompressor coder;
+  coder.context = host;  // ENet wants one; the code has no state
+  // 0 is "could not compress": ENet then sends the datagram as it is.
+  coder.compress = compress ? &Compress
+                            : [](void*, const ENetBuffer*, std::size_t, std::size_t, enet_uint8*,
+                                 std::size_t) -> std::size_t { return 0; };
+  coder.decompress = &Decompress;
+  coder.destroy = nullptr;
+  enet_host_compress(host, &coder);
+}
+
+}  // namespace
+
+void ReadCompressedDatagrams(ENetHost* host) {
+  UseDatagramCode(host, false);
 }
 
 namespace {
@@ -48,6 +86,9 @@ class EnetLink : public ClientTransport {
     QueueHeld();
     enet_host_flush(host_);
   }
+
+  // ENet keeps a datagram uncompressed where the code would not make it smaller.
+  void CompressDatagrams() override { UseDatagramCode(host_, true); }
 
   TransportTraffic traffic() const override {
     return {host_->totalSentData, host_->totalSentPackets, host_->totalReceivedData,

@@ -6,10 +6,16 @@
 
 #include "services/net/client_transport.h"
 
+typedef struct _ENetHost ENetHost;
+
 namespace net {
 
 // ENet set-up shared by client and server; safe to call more than once.
 bool EnsureEnetInitialized();
+
+// Has a host read datagrams compressed with the code of datagram_code.h while it sends its own as they are,
+// so a peer without the code (one of an older protocol version) still reads why it is refused.
+void ReadCompressedDatagrams(ENetHost* host);
 
 // Connects to a room server over ENet (UDP). Channel 0 carries reliable packets, channel 1 unreliable ones.
 // Polled on the caller's thread: the network client polls it from its world's frame, so no thread touches

@@ -40,6 +40,44 @@ const char* ToString(CloseReason reason) {
   return "no reason given";
 }
 
+engine::Status CallNames::Set(std::vector<std::string> names) {
+  if (names.size() > kMaxNames)
+    return engine::Status::Fail(kBadSettings, "more than " + std::to_string(kMaxNames) + " call names");
+  std::unordered_map<std::string, std::uint32_t> codes;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) return engine::Status::Fail(kBadSettings, "an empty call name");
+    if (!codes.emplace(names[i], static_cast<std::uint32_t>(i + 1)).second)
+      return engine::Status::Fail(kBadSettings, "the call name \"" + names[i] + "\" twice");
+  }
+  names_ = std::move(names);
+  codes_ = std::move(codes);
+  return engine::Status::Ok();
+}
+
+std::uint32_t CallNames::CodeOf(const std::string& name) const {
+  auto it = codes_.find(name);
+  return it == codes_.end() ? 0 : it->second;
+}
+
+const std::string* CallNames::NameOf(std::uint32_t code) const {
+  return code >= 1 && code <= names_.size() ? &names_[code - 1] : nullptr;
+}
+
+namespace {
+CallNames& DefaultTable() {
+  static CallNames table;
+  return table;
+}
+}  // namespace
+
+bool SetDefaultCallNames(std::vector<std::string> names) {
+  return DefaultTable().Set(std::move(names)).ok();
+}
+
+const CallNames& DefaultCallNames() {
+  return DefaultTable();
+}
+
 namespace {
 Table ReadTable(WireReader& r, const DecodeLimits& limits, std::uint32_t depth);
 }  // namespace
@@ -190,6 +228,7 @@ namespace {
 // Field-by-field codecs with one shape, so each message type's layout is written once (Fields below).
 struct Writer {
   WireWriter w;
+  const CallNames* callNames;
   void U8(std::uint8_t& v) { w.U8(v); }
   void Int(std::int32_t& v) { w.VarI(v); }
   void U32(std::uint32_t& v) { w.U32(v); }
@@ -199,6 +238,13 @@ struct Writer {
                                    (m.cleanupCacheOnLeave ? 4 : 0)));
   }
   void Target(RpcTarget& t) { w.U8(static_cast<std::uint8_t>(t)); }
+  // A place in the call names, or 0 and the text.
+  void CallName(Message& m) {
+    std::uint32_t code = m.nameCode;
+    if (code == 0 && callNames != nullptr) code = callNames->CodeOf(m.name);
+    w.VarU(code);
+    if (code == 0) w.Text(m.name);
+  }
   void Props(Table& t) { WriteValue(w, Value(t)); }
   void Args(std::vector<Value>& args) {
     w.VarU(static_cast<std::uint32_t>(args.size()));
@@ -219,15 +265,16 @@ struct Writer {
   }
   void Vec(engine::Vector3& v) { w.F32(v.x), w.F32(v.y), w.F32(v.z); }
   void Quat(engine::Quaternion& q) { w.F32(q.x), w.F32(q.y), w.F32(q.z), w.F32(q.w); }
-  // A device's views have neighbouring ids: each id is written as the step from the one before.
+  // A device's views have neighbouring ids: each state starts with its length times two, plus one where its
+  // id is not the one after the previous state's (0 before the first); that step then follows.
   void States(std::vector<ViewState>& states) {
     w.VarU(static_cast<std::uint32_t>(states.size()));
-    std::int32_t previous = 0;
+    std::uint32_t previous = 0;
     for (auto& s : states) {
-      w.VarI(static_cast<std::int32_t>(static_cast<std::uint32_t>(s.viewId) -
-                                       static_cast<std::uint32_t>(previous)));
-      previous = s.viewId;
-      w.VarU(static_cast<std::uint32_t>(s.bytes.size()));
+      const std::uint32_t step = static_cast<std::uint32_t>(s.viewId) - previous;
+      previous = static_cast<std::uint32_t>(s.viewId);
+      w.VarU(static_cast<std::uint32_t>(s.bytes.size()) * 2 + (step != 1 ? 1 : 0));
+      if (step != 1) w.VarI(static_cast<std::int32_t>(step));
       w.Bytes(s.bytes);
     }
   }
@@ -236,6 +283,7 @@ struct Writer {
 struct Reader {
   WireReader r;
   const DecodeLimits& limits;
+  const CallNames* callNames;
   void U8(std::uint8_t& v) { v = r.U8(); }
   void Int(std::int32_t& v) { v = r.VarI(); }
   void U32(std::uint32_t& v) { v = r.U32(); }
@@ -249,6 +297,17 @@ struct Reader {
     std::uint8_t v = r.U8();
     if (v >= kRpcTargetCount) r.Fail();
     t = static_cast<RpcTarget>(v);
+  }
+  void CallName(Message& m) {
+    const std::uint32_t code = r.VarU();
+    if (code > CallNames::kMaxNames) r.Fail();
+    if (code == 0) {
+      m.name = r.Text(limits.maxTextBytes);
+    } else if (const std::string* name = callNames != nullptr ? callNames->NameOf(code) : nullptr) {
+      m.name = *name;
+    } else {
+      m.nameCode = code;
+    }
   }
   void Props(Table& t) {
     if (r.U8() != static_cast<std::uint8_t>(ValueType::Table)) r.Fail();
@@ -274,14 +333,18 @@ struct Reader {
   void Vec(engine::Vector3& v) { v.x = r.F32(), v.y = r.F32(), v.z = r.F32(); }
   void Quat(engine::Quaternion& q) { q.x = r.F32(), q.y = r.F32(), q.z = r.F32(), q.w = r.F32(); }
   void States(std::vector<ViewState>& states) {
-    std::uint32_t n = r.Count(limits.maxStatesPerMessage, 2);
-    std::int32_t previous = 0;
+    std::uint32_t n = r.Count(limits.maxStatesPerMessage, 1);
+    std::uint32_t previous = 0;
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
       ViewState& s = states.emplace_back();
-      s.viewId = static_cast<std::int32_t>(static_cast<std::uint32_t>(previous) +
-                                           static_cast<std::uint32_t>(r.VarI()));
-      previous = s.viewId;
-      s.bytes = r.Bytes(limits.maxStateBytes);
+      const std::uint32_t head = r.VarU();
+      const std::uint32_t step = (head & 1) != 0 ? static_cast<std::uint32_t>(r.VarI()) : 1;
+      previous += step;
+      s.viewId = static_cast<std::int32_t>(previous);
+      const std::uint32_t length = head / 2;
+      if (length > limits.maxStateBytes || length > r.remaining()) r.Fail();
+      if (!r.ok()) break;
+      s.bytes = r.Raw(length);
     }
   }
 };
@@ -314,7 +377,9 @@ void Fields(Message& m, IO& io) {
       io.Flags(m);
       break;
     case MsgType::Rpc:
-      io.Int(m.viewId), io.Target(m.target), io.Int(m.actor), io.Text(m.name), io.Args(m.args);
+      io.Int(m.viewId), io.Target(m.target);
+      if (m.target == RpcTarget::Player) io.Int(m.actor);
+      io.CallName(m), io.Args(m.args);
       break;
     case MsgType::RemoveRpcs:
       io.Int(m.viewId);
@@ -368,7 +433,7 @@ void Fields(Message& m, IO& io) {
       io.Flags(m);
       break;
     case MsgType::RpcEvent:
-      io.Int(m.actor), io.Int(m.viewId), io.Text(m.name), io.Args(m.args), io.U32(m.time);
+      io.Int(m.actor), io.Int(m.viewId), io.CallName(m), io.Args(m.args), io.U32(m.time);
       break;
     case MsgType::InstantiateEvent:
       io.Int(m.actor), io.Int(m.viewId), io.Text(m.name), io.Vec(m.position), io.Quat(m.rotation),
@@ -401,8 +466,8 @@ void EncodeValue(const Value& value, std::vector<std::uint8_t>& out) {
   WriteValue(w, value);
 }
 
-void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out) {
-  Writer io{WireWriter(out)};
+void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out, const CallNames* names) {
+  Writer io{WireWriter(out), names};
   io.w.U8(static_cast<std::uint8_t>(message.type));
   // The writer only reads the fields; Fields takes them by reference to share one layout with the reader.
   Fields(const_cast<Message&>(message), io);
@@ -422,8 +487,8 @@ std::size_t EncodedSize(const Table& table) {
 }
 
 engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
-                            std::vector<Message>& out) {
-  Reader io{WireReader(packet), limits};
+                            std::vector<Message>& out, const CallNames* names) {
+  Reader io{WireReader(packet), limits, names};
   if (packet.empty()) return engine::Status::Fail(kMalformed, "empty packet");
   std::uint32_t count = 0;
   while (!io.r.AtEnd()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/result.h"
@@ -44,7 +45,7 @@ enum class MsgType : std::uint8_t {
   LeaveRoom = 5,
   SetProperties = 6,   // actor (0 the room), props
   SetRoomFlags = 7,    // isOpen, isVisible
-  Rpc = 8,             // viewId, target, actor (for Player), name, args
+  Rpc = 8,             // viewId, target, actor (for Player only), name or nameCode, args
   RemoveRpcs = 9,      // viewId
   Instantiate = 10,    // viewId, name = template, position, rotation, group
   Destroy = 11,        // viewId
@@ -65,7 +66,7 @@ enum class MsgType : std::uint8_t {
   MasterChanged = 37,       // actor
   PropertiesChanged = 38,   // actor (0 the room), actor2 = sender, props
   RoomFlags = 39,           // isOpen, isVisible
-  RpcEvent = 40,            // actor = sender, viewId, name, args, time = server time
+  RpcEvent = 40,            // actor = sender, viewId, name or nameCode, args, time = server time
   InstantiateEvent = 41,    // actor = owner, viewId, name, position, rotation, group, time
   DestroyEvent = 42,        // viewId
   DestroyPlayerEvent = 43,  // actor
@@ -113,6 +114,34 @@ struct PlayerInfo {
   bool operator==(const PlayerInfo&) const = default;
 };
 
+// The remote-call names of one game version in one fixed order, which every member of its rooms shares (rooms
+// are partitioned by game version): a call named in the table travels as its place in it, one byte for the
+// first 127 names, rather than as its text. A name the table lacks travels as text. The server holds no
+// table; it relays a place as it came.
+class CallNames {
+ public:
+  static constexpr std::uint32_t kMaxNames = 4096;
+
+  CallNames() = default;
+  // Fails (code kBadSettings) on an empty or repeated name, or more than kMaxNames, and keeps the table.
+  engine::Status Set(std::vector<std::string> names);
+  // The place of a name, from 1; 0 when the table lacks it.
+  std::uint32_t CodeOf(const std::string& name) const;
+  // The name at a place; nullptr when the table has none there.
+  const std::string* NameOf(std::uint32_t code) const;
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, std::uint32_t> codes_;
+};
+
+// The call names every client starts with: set once at start-up, before any client is made (the game does it
+// from a static initialiser, so every device of a build gives the same list, whichever objects it makes).
+// False (and the table kept) for a list CallNames refuses.
+bool SetDefaultCallNames(std::vector<std::string> names);
+const CallNames& DefaultCallNames();
+
 // One view's state of a send tick: the view and its values in the compact state encoding (state_codec.h),
 // which the server relays as they are.
 struct ViewState {
@@ -137,6 +166,9 @@ struct Message {
   std::uint8_t maxPlayers = 0;
   std::uint8_t group = 0;
   std::string name;
+  // Rpc, RpcEvent: the call's place in the game's call names where the decoding side had no name for it
+  // (the server always; a client whose table lacks the place), name then empty; 0: name says it.
+  std::uint32_t nameCode = 0;
   std::string text;
   Table props;
   std::vector<std::string> names;
@@ -160,7 +192,8 @@ void EncodeValue(const Value& value, std::vector<std::uint8_t>& out);
 void WriteValue(WireWriter& w, const Value& value);
 // Reads what WriteValue wrote; a bad or over-limit value fails the reader.
 Value ReadValue(WireReader& r, const DecodeLimits& limits, std::uint32_t depth = 1);
-void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out);
+// A call's name that `names` holds is written as its place (names may be null: every name as text).
+void EncodeMessage(const Message& message, std::vector<std::uint8_t>& out, const CallNames* names = nullptr);
 std::size_t EncodedSize(const Message& message);
 std::size_t EncodedSize(const Table& table);
 
@@ -168,9 +201,10 @@ std::size_t EncodedSize(const Table& table);
 inline constexpr const char* kMalformed = "net.malformed";
 
 // Decodes a whole packet. Fails (code kMalformed, the message saying why, for the log; out holding what came
-// before the fault) on a truncated, malformed, unknown or over-limit message.
+// before the fault) on a truncated, malformed, unknown or over-limit message. A call's place is turned back
+// into its name where `names` holds one; else it stays in nameCode.
 engine::Status DecodePacket(std::span<const std::uint8_t> packet, const DecodeLimits& limits,
-                            std::vector<Message>& out);
+                            std::vector<Message>& out, const CallNames* names = nullptr);
 // The protocol version of a packet that starts with a hello, whatever follows it; false for any other.
 bool PeekHelloVersion(std::span<const std::uint8_t> packet, std::int32_t& version);
 

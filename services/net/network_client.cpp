@@ -16,7 +16,10 @@ constexpr double kSceneHoldLimitSeconds = 10.0;
 }  // namespace
 
 NetworkClient::NetworkClient(engine::World& world, NetworkSettings settings)
-    : world_(world), settings_(std::move(settings)), connector_(EnetConnector()) {
+    : world_(world),
+      settings_(std::move(settings)),
+      connector_(EnetConnector()),
+      callNames_(DefaultCallNames()) {
   local_ = std::make_shared<detail::PlayerRecord>();
   local_->client = this;
   local_->isLocal = true;
@@ -165,6 +168,14 @@ bool NetworkClient::JoinLobby() {
   }
   inLobby_ = true;
   Broadcast([](NetworkCallbacks& c) { c.OnJoinedLobby(); });
+  return true;
+}
+
+bool NetworkClient::SetCallNames(std::vector<std::string> names) {
+  if (engine::Status set = callNames_.Set(std::move(names)); !set) {
+    Error("Call names refused: " + set.message());
+    return false;
+  }
   return true;
 }
 
@@ -380,7 +391,8 @@ void NetworkClient::Frame() {
         SendQueued();
       } else if (e.kind == TransportEvent::Kind::Packet) {
         std::vector<Message> messages;
-        if (engine::Status decoded = DecodePacket(e.bytes, settings_.decode, messages); !decoded) {
+        if (engine::Status decoded = DecodePacket(e.bytes, settings_.decode, messages, &callNames_);
+            !decoded) {
           Error("Malformed message from the server (" + decoded.message() + "); disconnecting");
           HandleTransportLost("malformed");
           return;
@@ -446,14 +458,14 @@ bool NetworkClient::Queue(const Message& m, bool reliable) {
     return false;
   }
   std::vector<std::uint8_t> bytes;
-  EncodeMessage(m, bytes);
+  EncodeMessage(m, bytes, &callNames_);
   // The server closes a connection that breaks its limits, so a message over them is refused here.
   if (bytes.size() > settings_.maxPacketBytes) {
     Error("Message not sent: over the packet size limit");
     return false;
   }
   std::vector<Message> check;
-  if (engine::Status decoded = DecodePacket(bytes, settings_.decode, check); !decoded) {
+  if (engine::Status decoded = DecodePacket(bytes, settings_.decode, check, &callNames_); !decoded) {
     Error("Message not sent: " + decoded.message());
     return false;
   }
@@ -508,6 +520,7 @@ void NetworkClient::Handle(Message& m) {
         HandleTransportLost("refused: " + std::string(ToString(CloseReason::ProtocolMismatch)));
         return;
       }
+      transport_->CompressDatagrams();
       syncServerMs_ = m.time;
       syncLocalMs_ = LocalMs();
       nextTimeRequestMs_ = 0;

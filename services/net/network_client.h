@@ -72,6 +72,11 @@ class NetworkClient {
   const std::string& nickName() const { return nickName_; }
   void SetGameVersion(std::string version) { gameVersion_ = std::move(version); }
   const std::string& gameVersion() const { return gameVersion_; }
+  // The game version's remote-call names (message.h), which travel as their places in the list; a client
+  // starts with DefaultCallNames(). Every device of the game version must have the same list; false (and
+  // logged) for a list CallNames refuses.
+  bool SetCallNames(std::vector<std::string> names);
+  const CallNames& callNames() const { return callNames_; }
   // When on, a scene the master client loads with LoadLevel is loaded by every other member.
   void SetAutomaticallySyncScene(bool on) { autoSyncScene_ = on; }
   bool automaticallySyncScene() const { return autoSyncScene_; }
@@ -176,6 +181,7 @@ class NetworkClient {
   bool pendingCreate_ = false;
   std::string nickName_;
   std::string gameVersion_ = "1.0";
+  CallNames callNames_;
   std::string appId_;
 
   std::unique_ptr<Room> room_;

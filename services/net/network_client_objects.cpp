@@ -139,6 +139,12 @@ void NetworkClient::RunRpc(NetworkView& view, const std::string& name, const std
 }
 
 void NetworkClient::HandleRpcEvent(const Message& m) {
+  if (m.nameCode != 0) {
+    Error("RPC number " + std::to_string(m.nameCode) + " for view " + std::to_string(m.viewId) +
+          " is not in this device's call names (another build of game version \"" +
+          EscapeForLog(gameVersion_) + "\"?); dropped");
+    return;
+  }
   NetworkView* view = GetView(m.viewId);
   if (view == nullptr) {
     Warn("RPC \"" + EscapeForLog(m.name) + "\" for view " + std::to_string(m.viewId) +

@@ -689,6 +689,7 @@ void RoomServer::HandleRpc(Peer& peer, Room& room, Message& m, std::int64_t nowM
   event.actor = peer.actor;
   event.viewId = m.viewId;
   event.name = std::move(m.name);
+  event.nameCode = m.nameCode;
   event.args = std::move(m.args);
   event.time = ServerTime(nowMs);
   if (IsBuffered(m.target)) {

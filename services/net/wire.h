@@ -125,6 +125,11 @@ class WireReader {
   std::vector<std::uint8_t> Bytes(std::uint32_t maxLength) {
     std::uint32_t n = Count(maxLength, 1);
     if (!ok_) return {};
+    return Raw(n);
+  }
+  // The next n bytes; empty (and failed) when fewer are left.
+  std::vector<std::uint8_t> Raw(std::size_t n) {
+    if (!Need(n)) return {};
     std::vector<std::uint8_t> bytes(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
                                     in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
     pos_ += n;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "services/net/datagram_code.h"
 #include "services/net/message.h"
 #include "services/net/state_codec.h"
 
@@ -28,6 +29,18 @@ inline void CheckState(const std::vector<std::uint8_t>& bytes, const DecodeLimit
 // Decodes arbitrary bytes; whatever decodes must re-encode to bytes that decode to the same encoding again.
 // Aborts on a mismatch so the fuzzer and the replay test both see it.
 inline void CheckDecoder(const std::uint8_t* data, std::size_t size) {
+  // The server decodes a client's coded datagram before anything else reads it: whatever it gives back must
+  // code again to the same bytes.
+  std::vector<std::uint8_t> plain(4096);
+  plain.resize(DecodeDatagram({data, size}, plain.data(), plain.size()));
+  if (!plain.empty()) {
+    const std::span<const std::uint8_t> part(plain);
+    std::vector<std::uint8_t> coded(size + 8);
+    coded.resize(EncodeDatagram({&part, 1}, coded.data(), coded.size()));
+    std::vector<std::uint8_t> again(plain.size());
+    if (coded.empty() || DecodeDatagram(coded, again.data(), again.size()) != plain.size() || again != plain)
+      std::abort();
+  }
   DecodeLimits limits;
   std::vector<Message> first;
   if (!DecodePacket({data, size}, limits, first)) return;

@@ -98,5 +98,94 @@ TEST(Message, LimitsAndForgedCountsAreRefused) {
   }
 }
 
+CallNames Table(std::vector<std::string> names) {
+  CallNames table;
+  EXPECT_TRUE(table.Set(std::move(names)));
+  return table;
+}
+
+// A call named in the table travels as its place; the server, without a table, keeps the place and relays the
+// bytes as they came, and a client with the table reads the name back. Other names travel as text.
+TEST(Message, CallNamesTravelAsTheirPlaces) {
+  const CallNames table = Table({"CmdShoot", "CmdShootBot"});
+  struct Case {
+    MsgType type;
+    RpcTarget target;
+    std::string name;
+    std::uint32_t code;  // 0: not in the table
+  };
+  const std::vector<Case> cases = {
+      {MsgType::Rpc, RpcTarget::AllViaServer, "CmdShootBot", 2},
+      {MsgType::Rpc, RpcTarget::Player, "CmdShoot", 1},
+      {MsgType::Rpc, RpcTarget::Others, "Unlisted", 0},
+      {MsgType::RpcEvent, RpcTarget::All, "CmdShootBot", 2},
+      {MsgType::RpcEvent, RpcTarget::All, "Unlisted", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message m;
+    m.type = c.type;
+    m.viewId = 1001;
+    m.target = c.type == MsgType::Rpc ? c.target : RpcTarget::All;
+    m.actor = 2;
+    m.name = c.name;
+    m.args = {Value(std::vector<std::int16_t>{12, -40}), Value(std::int16_t{90})};
+    m.time = 77;
+    std::vector<std::uint8_t> coded, text;
+    EncodeMessage(m, coded, &table);
+    EncodeMessage(m, text);
+    EXPECT_EQ(coded.size() + (c.code != 0 ? c.name.size() + 1 : 0), text.size());
+
+    std::vector<Message> atServer;
+    ASSERT_TRUE(DecodePacket(coded, {}, atServer));
+    ASSERT_EQ(atServer.size(), 1u);
+    EXPECT_EQ(atServer[0].nameCode, c.code);
+    EXPECT_EQ(atServer[0].name, c.code != 0 ? "" : c.name);
+    std::vector<std::uint8_t> relayed;
+    EncodeMessage(atServer[0], relayed);
+    EXPECT_EQ(relayed, coded);
+
+    std::vector<Message> atClient;
+    ASSERT_TRUE(DecodePacket(relayed, {}, atClient, &table));
+    ASSERT_EQ(atClient.size(), 1u);
+    EXPECT_EQ(atClient[0].nameCode, 0u);
+    EXPECT_EQ(atClient[0].name, c.name);
+    EXPECT_EQ(atClient[0].args, m.args);
+    // Only a call to one member names that member.
+    if (c.type == MsgType::Rpc) {
+      EXPECT_EQ(atClient[0].actor, c.target == RpcTarget::Player ? 2 : 0);
+    }
+  }
+}
+
+TEST(Message, CallNamesRefuseEmptyAndRepeatedNames) {
+  CallNames table = Table({"A"});
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"B", "B"}, std::vector<std::string>{""}}) {
+    EXPECT_EQ(table.Set(bad).code(), kBadSettings);
+    EXPECT_EQ(table.CodeOf("A"), 1u);
+    EXPECT_EQ(table.CodeOf("B"), 0u);
+  }
+  EXPECT_EQ(table.NameOf(2), nullptr);
+}
+
+// States are framed by their lengths and the steps between their view ids, which any order of ids survives.
+TEST(Message, StatesKeepTheirViewsAndBytes) {
+  Message m;
+  m.type = MsgType::StreamEvent;
+  m.actor = 3;
+  m.time = 5;
+  m.states = {{1001, {1, 2}}, {1002, {}}, {1003, std::vector<std::uint8_t>(200, 9)}, {3001, {4}}, {7, {5}},
+              {8, {6}},       {-2, {7}}};
+  std::vector<Message> out;
+  ASSERT_TRUE(DecodePacket(Encode({m}), {}, out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], m);
+  DecodeLimits limits;
+  limits.maxStateBytes = 199;
+  out.clear();
+  EXPECT_EQ(DecodePacket(Encode({m}), limits, out).code(), kMalformed);
+}
+
 }  // namespace
 }  // namespace net

@@ -220,6 +220,29 @@ TEST_F(Online, MasterLeavingPassesTheRoleAndTheNewMasterCleansUp) {
   EXPECT_FALSE(C(a).inRoom());
 }
 
+// Devices that give the same call names send calls by their places; one whose table lacks a place drops the
+// call and says why, rather than running another call of that place.
+TEST_F(Online, CallsTravelByTheirPlacesInTheCallNames) {
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  engine::World& c = Add("c");
+  for (engine::World* w : {&a, &b}) ASSERT_TRUE(C(*w).SetCallNames({"Hit", "Order"}));
+  EXPECT_FALSE(C(c).SetCallNames({"Order", "Order"}));
+  Join(a), Join(b), Join(c);
+  s.In(a, [&] {
+    ManagerView(a).RPC("Order", RpcTarget::AllViaServer, std::int32_t{4});
+    ManagerView(a).RPC("Unlisted", RpcTarget::Others);
+  });
+  s.Step(3);
+  for (engine::World* w : {&a, &b})
+    EXPECT_EQ(ManagerOf(*w).orders, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 1}}));
+  EXPECT_TRUE(ManagerOf(c).orders.empty());
+  EXPECT_TRUE(c.log().Contains("RPC number 2 for view"));
+  // A name outside the table still travels as text.
+  EXPECT_TRUE(b.log().Contains("\"Unlisted\" has no handler"));
+  EXPECT_TRUE(c.log().Contains("\"Unlisted\" has no handler"));
+}
+
 TEST_F(Online, WrongArgumentsOrUnknownNamesChangeNothingAndAreLogged) {
   engine::World& a = Add("a");
   engine::World& b = Add("b");
@@ -575,6 +598,48 @@ TEST_F(Online, OverEnetEachSendTickIsOneDatagram) {
   step(20);
   EXPECT_EQ(ManagerOf(b).orders.size(), static_cast<std::size_t>(frames));
   EXPECT_EQ(ManagerOf(a).orders.size(), static_cast<std::size_t>(frames));
+}
+
+// Once welcomed, a device compresses its datagrams and the server reads them: a tick of repetitive calls
+// takes fewer bytes on the wire than its messages.
+TEST_F(Online, OverEnetAWelcomedDeviceCompressesItsDatagrams) {
+  net::RoomServer logic;
+  net::EnetServer server(logic);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  std::int64_t ms = 0;
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      server.Service(0, ms += s.frameMs());
+      s.Step();
+    }
+  };
+  engine::World& a = Add("a");
+  engine::World& b = Add("b");
+  for (engine::World* w : {&a, &b}) {
+    C(*w).SetConnector(net::EnetConnector());
+    C(*w).settings().serverPort = server.port();
+    s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
+    for (int i = 0; i < 1000 && !C(*w).inRoom(); ++i) step(1);
+  }
+  ASSERT_EQ(C(b).currentRoom()->playerCount(), 2);
+  step(20);
+  const net::TransportTraffic before = C(a).traffic();
+  std::size_t messageBytes = 0;
+  s.In(a, [&] {
+    for (std::int32_t i = 0; i < 20; ++i) {
+      ManagerView(a).RPC("Order", RpcTarget::Others, i);
+      net::Message m;
+      m.type = net::MsgType::Rpc;
+      m.viewId = ManagerView(a).viewId();
+      m.target = RpcTarget::Others;
+      m.name = "Order";
+      m.args = {Value(i)};
+      messageBytes += net::EncodedSize(m);
+    }
+  });
+  step(20);
+  EXPECT_LT(C(a).traffic().bytesSent - before.bytesSent, messageBytes);
+  EXPECT_EQ(ManagerOf(b).orders.size(), 20u);
 }
 
 // A server of another protocol version: one of version 1 closes the connection at this client's hello, which
