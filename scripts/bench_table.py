@@ -28,7 +28,13 @@ def load(program):
 
 
 def run_of(program, benchmark):
-    for run in load(program):
+    runs = load(program)
+    # Where the benchmark was repeated, its median stands for it.
+    for run in runs:
+        name = run.get("run_name", run.get("name", ""))
+        if (name == benchmark or name.startswith(benchmark + "/")) and run.get("aggregate_name") == "median":
+            return run
+    for run in runs:
         name = run.get("name", "")
         if (name == benchmark or name.startswith(benchmark + "/")) and run.get("run_type", "iteration") == "iteration":
             return run
@@ -92,9 +98,9 @@ simple("Wire bytes per player, down (IP level)", "online_match_bench", "BM_Onlin
        "B/s", "≤ 3000 B/s", lambda v: v <= 3000)
 ratio("Relay, 8 peers, one core, vs raw ENet fan-out", "net_bench", "BM_RoomServerRelay8", "messagesPerSecond",
       "net_bench", "BM_RawEnetFanout8", "messagesPerSecond", "≥ 0.8×", lambda v: v >= 0.8)
-simple("Room server at 2× capacity: newest state p99", "net_bench", "BM_RoomServerOverload",
+simple("Room server at 2× capacity: newest state p99 (median of 3)", "overload_bench", "BM_RoomServerOverload",
        "newestStateLatencyP99Ms", "ms", "≤ 100 ms", lambda v: v <= 100)
-simple("Room server at 2× capacity: reliable delivered", "net_bench", "BM_RoomServerOverload",
+simple("Room server at 2× capacity: reliable delivered (median of 3)", "overload_bench", "BM_RoomServerOverload",
        "reliableDeliveredFraction", "", "1 (all)", lambda v: v >= 1.0)
 simple("Top-10 over 100k records, handler p99", "backend_bench", "BM_TopTenHandler/http:0/pg:0/fresh:0", "p99Micros", "µs",
        "≤ 50 µs", lambda v: v <= 50)
