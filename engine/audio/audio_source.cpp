@@ -12,6 +12,7 @@ namespace engine {
 
 void AudioSource::OnCreated() {
   AudioSystem::Of(world()).Add(*this);
+  history_.records.reserve(kHistoryCapacity);  // so that a source's first plays allocate nothing
 }
 
 void AudioSource::OnEnabled() {
@@ -36,14 +37,13 @@ bool AudioSource::CanPlay(const char* what) {
 void AudioSource::Record(const AudioClip& c, bool oneShot, float volume) {
   ++playCount_;
   const float now = world().time().time();
-  if (history_.size() < kHistoryCapacity) {
-    if (history_.empty()) history_.reserve(kHistoryCapacity);
-    history_.push_back({c.name, now, oneShot, volume, pitch_});
+  if (history_.records.size() < kHistoryCapacity) {
+    history_.records.push_back({c.name, now, oneShot, volume, pitch_});
     return;
   }
   // Full: the oldest record moves to the back and takes the new start, its name's storage kept.
-  std::rotate(history_.begin(), history_.begin() + 1, history_.end());
-  PlayRecord& newest = history_.back();
+  std::rotate(history_.records.begin(), history_.records.begin() + 1, history_.records.end());
+  PlayRecord& newest = history_.records.back();
   newest.clip.assign(c.name);
   newest.time = now;
   newest.oneShot = oneShot;

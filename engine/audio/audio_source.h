@@ -48,7 +48,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
   float time() const { return static_cast<float>(time_); }  // position in the clip
   std::size_t oneShotsPlaying() const { return oneShots_.size(); }
   // The latest starts, oldest first (at most kHistoryCapacity), and how many there were in all.
-  const std::vector<PlayRecord>& history() const { return history_; }
+  const std::vector<PlayRecord>& history() const { return history_.records; }
   int playCount() const { return playCount_; }
 
   void Tick(float dt);
@@ -67,7 +67,18 @@ class AudioSource final : public ComponentOf<AudioSource> {
   bool paused_ = false;
   double time_ = 0.0;
   std::vector<double> oneShots_;     // seconds left of each
-  std::vector<PlayRecord> history_;  // once full, the oldest record is reused for the newest
+  // Once full, the oldest record is reused for the newest. A copy of a source (a spare made ahead of use,
+  // say) gets the full room at once, so that its first plays allocate nothing.
+  struct History {
+    std::vector<PlayRecord> records;
+    History() = default;
+    History(const History& other) {
+      records.reserve(kHistoryCapacity);
+      records = other.records;
+    }
+    History& operator=(const History& other) = default;
+  };
+  History history_;
   int playCount_ = 0;
 };
 

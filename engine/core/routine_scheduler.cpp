@@ -85,6 +85,8 @@ Coroutine RoutineScheduler::Start(detail::RoutinePromiseBase* promise, Component
   promise->id = nextId_++;
   promise->AddRef();
   tasks_.push_back({promise, owner});
+  // The finished list can hold every task, so that collecting never grows it.
+  if (finished_.capacity() < tasks_.capacity()) finished_.reserve(tasks_.capacity());
   Coroutine handle{&world_, promise->id};
   ++walking_;
   {

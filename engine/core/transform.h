@@ -60,6 +60,8 @@ class Transform : public Component {
   void SetParent(Transform* parent, bool keepWorld = true);
   Transform* root();
   std::size_t childCount() const { return children_.size(); }
+  // Room for n children, so that parenting up to that many allocates nothing.
+  void ReserveChildren(std::size_t n) { children_.reserve(n); }
   Transform* GetChild(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);

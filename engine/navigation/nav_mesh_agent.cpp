@@ -36,6 +36,7 @@ NavMeshAgent::~NavMeshAgent() {
 
 void NavMeshAgent::OnCreated() {
   NavigationWorld::Of(world()).Register(*this);
+  corners_.reserve(NavMeshData::kMaxCorners);  // the most a planned path holds
 }
 
 void NavMeshAgent::OnDestroyed() {

@@ -18,7 +18,6 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPathPolys = 256;
-constexpr int kMaxCorners = 64;
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kVertsPerPoly = 6;
 

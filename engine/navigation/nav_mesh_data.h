@@ -101,6 +101,9 @@ class NavMeshCache {
 // A built navigation mesh and the queries over it. Owns its Detour mesh and query object.
 class NavMeshData {
  public:
+  // The most corners a planned path holds.
+  static constexpr int kMaxCorners = 64;
+
   ~NavMeshData();
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;

@@ -17,6 +17,7 @@ constexpr float kSlop = 1e-4f;
 // A moving body advances by at most half its thinnest extent per substep, so it cannot skip a wall.
 constexpr int kMaxSubsteps = 64;
 constexpr int kPushIterations = 4;
+constexpr std::size_t kNeighbourReserve = 16;
 constexpr float kSweepMargin = 0.05f;
 
 float ThinnestExtent(const Shape& s) {
@@ -238,7 +239,13 @@ void PhysicsWorld::Step(float dt) {
     }
   }
   broadphase_.FindPairs(bounds_, pairs_);
-  if (neighbours_.size() < entries_.size()) neighbours_.resize(entries_.size());
+  if (neighbours_.size() < entries_.size()) {
+    // Lists for colliders that joined, made for all the entries' room at once and each with room for a
+    // crowd of touching ones, so that no list grows in the steps after.
+    const std::size_t from = neighbours_.size();
+    neighbours_.resize(std::max(entries_.size(), entries_.capacity()));
+    for (std::size_t n = from; n < neighbours_.size(); ++n) neighbours_[n].reserve(kNeighbourReserve);
+  }
   for (std::size_t n = 0; n < entries_.size(); ++n) neighbours_[n].clear();
   for (const auto& [i, j] : pairs_) {
     const Entry& a = entries_[i];

@@ -132,6 +132,7 @@ void Player::initNetworkView() {
 // --- Engine hooks ---
 
 void Player::OnCreated() {
+  scanHits_.reserve(kScanReserve);
   if (net::NetworkClient::Current().isMasterClient()) {
     joystick = engine::Object::FindObjectOfType<engine::FixedJoystick>(true);
   }

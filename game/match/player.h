@@ -41,6 +41,8 @@ class Bullet;
 class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public net::Observable {
  public:
   static constexpr float kScanRadius = 15.0f;
+  // Room for every tank a scan can meet (more than a room holds), reserved when a tank is made.
+  static constexpr std::size_t kScanReserve = 32;
   static constexpr float kScanInterval = 1.0f;
   static constexpr float kFallHeight = -1.0f;
 
@@ -75,6 +77,8 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   engine::Ref<TopDownCamera> camTopDown;
   float nextFire = 0.0f;
   std::vector<engine::Ref<engine::GameObject>> inRange0;
+  // The enemy scan's hit list, kept across scans and respawns and sized when the tank is made.
+  std::vector<engine::Collider*> scanHits_;
   engine::Ref<engine::Rigidbody> rb;
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::Animation> anim;

@@ -93,6 +93,14 @@ engine::Vector3 PlayerBot::SpawnPosition(int k) const {
   return spawn ? spawn->position() : transform().position();
 }
 
+void PlayerBot::OnCreated() {
+  Player::OnCreated();
+  botHits_.reserve(kScanReserve);
+  botFound_.reserve(kScanReserve);
+  inRange.reserve(kScanReserve);
+  enemiesScratch_.reserve(kScanReserve);
+}
+
 void PlayerBot::OnFirstFrame() {
   GameManager* gm = Manager();
   // Outside a map scene there is no match controller whose spawn points and colours place the bot.
@@ -299,9 +307,9 @@ void PlayerBot::DetectAI() {
 }
 
 engine::Routine<> PlayerBot::DetectPlayers() {
-  // Kept across scans, so a running scan allocates nothing.
-  std::vector<engine::Collider*> hits;
-  std::vector<engine::Ref<engine::Collider>> found;
+  // Kept across scans and respawns, so a running scan allocates nothing.
+  std::vector<engine::Collider*>& hits = botHits_;
+  std::vector<engine::Ref<engine::Collider>>& found = botFound_;
   while (true) {
     GameManager* gm = Manager();
     if (gm == nullptr || gm->gameOver) co_return;

@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/math/vector3.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 #include "game/match/player.h"
 
 namespace brontel {
@@ -52,6 +53,7 @@ class PlayerBot : public engine::ComponentOf<PlayerBot, Player> {
   void OnSerializeView(net::NetworkStream& stream, const net::NetworkMessageInfo& info) override;
 
   // Replace the tank's own first-frame and physics steps.
+  void OnCreated() override;
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
 
@@ -84,6 +86,8 @@ class PlayerBot : public engine::ComponentOf<PlayerBot, Player> {
 
   bool stopped_ = false;
   std::vector<engine::Ref<engine::GameObject>> enemiesScratch_;
+  std::vector<engine::Collider*> botHits_;
+  std::vector<engine::Ref<engine::Collider>> botFound_;
 };
 
 }  // namespace brontel

@@ -129,7 +129,7 @@ void Player::OnTurretRotation() {
 }
 
 engine::Routine<> Player::DetectEnemys() {
-  std::vector<engine::Collider*> hits;  // kept across scans
+  std::vector<engine::Collider*>& hits = scanHits_;
   while (Manager() != nullptr && !Manager()->gameOver) {
     inRange0.clear();
     const int team = Team();

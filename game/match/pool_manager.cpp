@@ -21,6 +21,9 @@ engine::WorldStatic<std::vector<PoolManager::Entry>> PoolManager::Pools;
 
 namespace {
 
+// The least room a pool's lists are made with: a pool made on first use has no preload to go by.
+constexpr int kMinRoom = 64;
+
 void Remove(std::vector<Ref<GameObject>>& list, const GameObject* instance) {
   auto it =
       std::find_if(list.begin(), list.end(), [&](const Ref<GameObject>& r) { return r.get() == instance; });
@@ -64,6 +67,12 @@ void Pool::PreLoad() {
     Debug::LogWarning("Prefab in pool empty! No Preload happening. Please check references.");
     return;
   }
+  // Room for the pool to grow to twice its preload (or its limit, or a small floor for a pool made on
+  // first use) before a list must grow mid-match.
+  const std::size_t room = static_cast<std::size_t>(std::max({2 * preLoad, limit ? maxCount : 0, kMinRoom}));
+  active.reserve(room);
+  inactive.reserve(room);
+  transform().ReserveChildren(transform().childCount() + room);
   while (totalCount() < preLoad) {
     GameObject* copy = engine::Object::Instantiate(templateObject.get(), Vector3::zero(),
                                                    Quaternion::identity(), &transform());

@@ -74,6 +74,17 @@ TEST_F(AudioSourceTest, HistoryKeepsTheLatestStartsOldestFirst) {
   for (std::size_t k = 0; k < history.size(); ++k) EXPECT_EQ(history[k].clip, "clip" + std::to_string(k + 3));
 }
 
+TEST_F(AudioSourceTest, CopyKeepsTheHistoryWithRoomForAFullOne) {
+  source_->PlayOneShot(shot_);
+  GameObject* copy = Object::Instantiate(&source_->gameObject());
+  ASSERT_NE(copy, nullptr);
+  const AudioSource* copied = copy->GetComponent<AudioSource>();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->history().size(), 1u);
+  EXPECT_EQ(copied->history()[0].clip, "shot");
+  EXPECT_GE(copied->history().capacity(), AudioSource::kHistoryCapacity);
+}
+
 TEST_F(AudioSourceTest, DisabledSourceRefusesAndSwitchingOffStops) {
   source_->clip = shot_;
   source_->loop = true;
