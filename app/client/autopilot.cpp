@@ -243,9 +243,9 @@ void Autopilot::Poll(engine::InputState& input, float dt) {
     checkPosition_.reset();
     hurt_ = false;
     if (report && game != nullptr) {
-      world_.log().Info(std::string("autopilot: waits, ") + (game->gameOver    ? "the match is over"
-                                                             : self == nullptr ? "no tank yet"
-                                                                               : "the tank is down"));
+      world_.log().Info(game->gameOver    ? "autopilot: waits, the match is over"
+                        : self == nullptr ? "autopilot: waits, no tank yet"
+                                          : "autopilot: waits, the tank is down");
     }
     return;
   }

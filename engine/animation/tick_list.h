@@ -16,6 +16,9 @@ template <class T>
 class TickList {
  public:
   void Add(T& item) {
+    // Room for a busy map's worth from the first entry on, so a list that reaches a new high mid-match does not
+    // grow then.
+    if (items_.capacity() == 0) items_.reserve(kFirstRoom);
     const Object& o = item;
     items_.push_back({&item, o.slot(), o.generation()});
   }
@@ -30,6 +33,7 @@ class TickList {
   }
 
   std::size_t size() const { return items_.size(); }
+  static constexpr std::size_t kFirstRoom = 256;
 
  private:
   struct Entry {

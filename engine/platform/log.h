@@ -95,10 +95,12 @@ class Debug {
   template <class... P>
   static std::string& Join(std::string_view first, const P&... rest) {
     thread_local std::string line;
+    if (line.capacity() < kLineRoom) line.reserve(kLineRoom);  // a longer line than any so far grows it once
     line.assign(first);
     (Append(line, rest), ...);
     return line;
   }
+  static constexpr std::size_t kLineRoom = 256;
   static void Append(std::string& line, std::string_view part) { line.append(part); }
   static void Append(std::string& line, long long number);
   template <class N>
