@@ -34,17 +34,18 @@ bool AudioSource::CanPlay(const char* what) {
   return false;
 }
 
-void AudioSource::Record(const AudioClip& c, bool oneShot, float volume) {
+void AudioSource::Record(const AudioClipPtr& c, bool oneShot, float volume) {
   ++playCount_;
   const float now = world().time().time();
   if (history_.records.size() < kHistoryCapacity) {
-    history_.records.push_back({c.name, now, oneShot, volume, pitch_});
+    history_.records.push_back({c->name, now, oneShot, volume, pitch_, c});
     return;
   }
-  // Full: the oldest record moves to the back and takes the new start, its name's storage kept.
+  // Full: the oldest record moves to the back and takes the new start.
   std::rotate(history_.records.begin(), history_.records.begin() + 1, history_.records.end());
   PlayRecord& newest = history_.records.back();
-  newest.clip.assign(c.name);
+  newest.clip = c->name;
+  newest.asset = c;
   newest.time = now;
   newest.oneShot = oneShot;
   newest.volume = volume;
@@ -57,14 +58,14 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0.0;
-  Record(*clip, false, volume_);
+  Record(clip, false, volume_);
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
   if (!oneShot || !CanPlay("play a one-shot")) return;
   paused_ = false;
   oneShots_.push_back(oneShot->length);
-  Record(*oneShot, true, volume_ * volumeScale);
+  Record(oneShot, true, volume_ * volumeScale);
 }
 
 void AudioSource::Stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -15,11 +16,12 @@ namespace engine {
 class AudioSource final : public ComponentOf<AudioSource> {
  public:
   struct PlayRecord {
-    std::string clip;
-    float time;  // scene time when it started
+    std::string_view clip;  // the clip's name, kept alive by `asset`, so reusing a record copies no text
+    float time;             // scene time when it started
     bool oneShot;
     float volume;
     float pitch;
+    AudioClipPtr asset;
   };
   static constexpr std::size_t kHistoryCapacity = 64;
 
@@ -59,7 +61,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
 
  private:
   bool CanPlay(const char* what);
-  void Record(const AudioClip& c, bool oneShot, float volume);
+  void Record(const AudioClipPtr& c, bool oneShot, float volume);
 
   float volume_ = 1.0f;
   float pitch_ = 1.0f;

@@ -98,7 +98,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   Touch();
   if (parent != nullptr) {
-    parent->children_.push_back(this);
+    parent->AppendChild(this);
     int scene = parent->gameObject().sceneHandle_;
     if (scene != self.sceneHandle_) {
       struct Mover {

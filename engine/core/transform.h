@@ -110,6 +110,12 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::uint64_t changed_ = 0;  // the placement clock's value at the last change
   std::vector<Transform*> children_;
+  // Adds to children_, which starts with room for a few, so children joining one by one do not regrow it.
+  void AppendChild(Transform* child) {
+    if (children_.capacity() == 0) children_.reserve(kFirstChildRoom);
+    children_.push_back(child);
+  }
+  static constexpr std::size_t kFirstChildRoom = 8;
 };
 
 }  // namespace engine

@@ -32,7 +32,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   if (parent != nullptr) {
     go->transform_.parent_ = parent;
     go->transform_.Touch();
-    parent->children_.push_back(&go->transform_);
+    parent->AppendChild(&go->transform_);
   }
   if (batchDepth_ > 0) {
     batch_.push_back(go);
@@ -243,7 +243,7 @@ GameObject* World::CopyNode(const GameObject& original, Transform* parent, int s
   if (parent != nullptr) {
     copy->transform_.parent_ = parent;
     copy->transform_.Touch();
-    parent->children_.push_back(&copy->transform_);
+    parent->AppendChild(&copy->transform_);
   }
   map.Add(&original, copy);
   map.Add(&original.transform_, &copy->transform_);
@@ -372,7 +372,7 @@ GameObject* World::TakeSpare(SpareStock* stock, Transform* parent, int sceneHand
     if (parent != nullptr) {
       copy->transform_.parent_ = parent;
       copy->transform_.Touch();
-      parent->children_.push_back(&copy->transform_);
+      parent->AppendChild(&copy->transform_);
     }
     StructureChanged();
     return copy;

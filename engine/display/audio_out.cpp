@@ -149,7 +149,7 @@ void AudioOut::Update(World& world, const std::vector<AudioSource*>& sources) {
       const bool loop = !record.oneShot && source->loop;
       if (gate_ && !gate_(loop)) continue;
       const float length = source->clip && !record.oneShot ? source->clip->length : 0.25f;
-      Start(*source, record.clip.c_str(), record.volume * listener, record.pitch, length, loop);
+      Start(*source, record.asset->name.c_str(), record.volume * listener, record.pitch, length, loop);
     }
   }
   SDL_UnlockAudioDevice(device_);

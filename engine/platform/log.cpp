@@ -148,6 +148,15 @@ void Debug::LogError(std::string_view text) {
   WriteCurrent(LogLevel::Error, text);
 }
 
+std::string& Debug::LineBuffer() {
+  thread_local std::string line = [] {
+    std::string room;
+    room.reserve(kLineRoom);
+    return room;
+  }();
+  return line;
+}
+
 void Debug::Append(std::string& line, long long number) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);

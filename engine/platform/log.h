@@ -92,10 +92,11 @@ class Debug {
   }
 
  private:
+  // The thread's one buffer for joined lines, with room for a long one from its first use.
+  static std::string& LineBuffer();
   template <class... P>
   static std::string& Join(std::string_view first, const P&... rest) {
-    thread_local std::string line;
-    if (line.capacity() < kLineRoom) line.reserve(kLineRoom);  // a longer line than any so far grows it once
+    std::string& line = LineBuffer();
     line.assign(first);
     (Append(line, rest), ...);
     return line;

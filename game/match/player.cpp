@@ -133,6 +133,8 @@ void Player::initNetworkView() {
 
 void Player::OnCreated() {
   scanHits_.reserve(kScanReserve);
+  // The score texts of a busy fight ride on the tank as children while they float.
+  transform().ReserveChildren(transform().childCount() + kFloatingTextRoom);
   if (net::NetworkClient::Current().isMasterClient()) {
     joystick = engine::Object::FindObjectOfType<engine::FixedJoystick>(true);
   }

@@ -43,6 +43,7 @@ class Player : public engine::ComponentOf<Player, net::NetworkCallbacks>, public
   static constexpr float kScanRadius = 15.0f;
   // Room for every tank a scan can meet (more than a room holds), reserved when a tank is made.
   static constexpr std::size_t kScanReserve = 32;
+  static constexpr std::size_t kFloatingTextRoom = 16;  // score texts floating over the tank at once
   static constexpr float kScanInterval = 1.0f;
   static constexpr float kFallHeight = -1.0f;
 
