@@ -60,7 +60,9 @@ def fmt(value, digits=2):
         return str(value)
     if abs(value) >= 100:
         return f"{value:,.0f}"
-    if value != 0 and abs(value) < 0.01:
+    if value == 0:
+        return "0"
+    if abs(value) < 0.01:
         return f"{value:.2g}"
     return f"{value:.{digits}f}"
 
