@@ -559,28 +559,39 @@ TEST_F(Online, EachTickSendsEveryViewsStateInOneMessage) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(TankOf(b, 1001 + i)->turret, 10 * (i + 1));
 }
 
-// Over ENet a device puts one datagram on the wire per send tick, however often it calls and the server
-// writes to it: its calls, its states and its acknowledgements of what it read share the tick's datagram.
-TEST_F(Online, OverEnetEachSendTickIsOneDatagram) {
-  net::RoomServer logic;
-  net::EnetServer server(logic);
-  ASSERT_TRUE(server.Start("127.0.0.1", 0));
-  std::int64_t ms = 0;
-  auto step = [&](int frames) {
+// Two devices, "a" (first) and "b" (second), in one room of a room server over ENet on loopback; step() runs the server and
+// the devices frame by frame.
+struct OnlineOverEnet : Online {
+  void SetUp() override {
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    first = &Add("a");
+    second = &Add("b");
+    for (engine::World* w : {first, second}) {
+      C(*w).SetConnector(net::EnetConnector());
+      C(*w).settings().serverPort = server.port();
+      s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
+      for (int i = 0; i < 1000 && !C(*w).inRoom(); ++i) step(1);
+    }
+    ASSERT_EQ(C(*second).currentRoom()->playerCount(), 2);
+  }
+  void step(int frames) {
     for (int i = 0; i < frames; ++i) {
       server.Service(0, ms += s.frameMs());
       s.Step();
     }
-  };
-  engine::World& a = Add("a");
-  engine::World& b = Add("b");
-  for (engine::World* w : {&a, &b}) {
-    C(*w).SetConnector(net::EnetConnector());
-    C(*w).settings().serverPort = server.port();
-    s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
-    for (int i = 0; i < 1000 && !C(*w).inRoom(); ++i) step(1);
   }
-  ASSERT_EQ(C(b).currentRoom()->playerCount(), 2);
+  net::RoomServer logic;
+  net::EnetServer server{logic};
+  std::int64_t ms = 0;
+  engine::World* first = nullptr;
+  engine::World* second = nullptr;
+};
+
+// Over ENet a device puts one datagram on the wire per send tick, however often it calls and the server
+// writes to it: its calls, its states and its acknowledgements of what it read share the tick's datagram.
+TEST_F(OnlineOverEnet, EachSendTickIsOneDatagram) {
+  engine::World& a = *first;
+  engine::World& b = *second;
   s.In(a, [&] {
     for (int i = 0; i < 3; ++i) C(a).Instantiate("Tank", {}, engine::Quaternion::identity());
   });
@@ -602,26 +613,9 @@ TEST_F(Online, OverEnetEachSendTickIsOneDatagram) {
 
 // Once welcomed, a device compresses its datagrams and the server reads them: a tick of repetitive calls
 // takes fewer bytes on the wire than its messages.
-TEST_F(Online, OverEnetAWelcomedDeviceCompressesItsDatagrams) {
-  net::RoomServer logic;
-  net::EnetServer server(logic);
-  ASSERT_TRUE(server.Start("127.0.0.1", 0));
-  std::int64_t ms = 0;
-  auto step = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      server.Service(0, ms += s.frameMs());
-      s.Step();
-    }
-  };
-  engine::World& a = Add("a");
-  engine::World& b = Add("b");
-  for (engine::World* w : {&a, &b}) {
-    C(*w).SetConnector(net::EnetConnector());
-    C(*w).settings().serverPort = server.port();
-    s.In(*w, [&] { C(*w).ConnectUsingSettings(); });
-    for (int i = 0; i < 1000 && !C(*w).inRoom(); ++i) step(1);
-  }
-  ASSERT_EQ(C(b).currentRoom()->playerCount(), 2);
+TEST_F(OnlineOverEnet, AWelcomedDeviceCompressesItsDatagrams) {
+  engine::World& a = *first;
+  engine::World& b = *second;
   step(20);
   const net::TransportTraffic before = C(a).traffic();
   std::size_t messageBytes = 0;
